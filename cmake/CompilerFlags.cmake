@@ -1,0 +1,14 @@
+# Compiler settings shared by every target.
+#
+# The engine's arithmetic is defined operation by operation in 32-bit floats, and saved projects
+# must render bit for bit the same on every build. Two compiler liberties would break that:
+#  - contracting a*b+c into a fused multiply-add rounds once instead of twice (-ffp-contract=off);
+#  - -ffast-math reorders sums, flushes denormals and assumes no NaN/inf. Never enable it.
+# x86-64 always uses SSE for float arithmetic, so there is no x87 excess precision to worry about.
+add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
+
+option(SMEARTRACE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(SMEARTRACE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

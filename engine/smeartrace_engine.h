@@ -1,0 +1,76 @@
+// The engine's public face: the records the render front end fills and the one entry point
+// per pixel depth. Plain memory only; nothing here knows about the host.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace smeartrace {
+
+// One vertex of a mask path as the host hands it over: the position and the absolute positions
+// of the two Bezier handles, in layer pixels. Same layout as the host's record (six doubles).
+struct PF_PathVertex {
+  double x, y;
+  double tan_in_x, tan_in_y;
+  double tan_out_x, tan_out_y;
+};
+
+enum class PixelDepth : int32_t {
+  kArgb8,      // four uint8 channels, alpha first, 255 = opaque
+  kArgb16,     // four uint16 channels (native byte order), alpha first, 65535 = opaque
+  kArgbFloat,  // four floats, alpha first, 1.0 = opaque, unclamped
+};
+
+// Bytes of one pixel at each depth.
+constexpr int32_t BytesPerPixel(PixelDepth depth) {
+  return depth == PixelDepth::kArgb8 ? 4 : depth == PixelDepth::kArgb16 ? 8 : 16;
+}
+
+// A borrowed image. Row y starts y * stride bytes after base.
+struct ImageView {
+  void* base = nullptr;
+  int32_t stride = 0;  // bytes, may be negative
+  int32_t width = 0;
+  int32_t height = 0;
+  PixelDepth depth = PixelDepth::kArgb8;
+};
+
+// The effect's controls in the form the engine consumes them (the front end derives them).
+struct BlurSettings {
+  int32_t samples = 16;         // Samples, 4..64
+  float amount = 500.0f;        // blur length in pixels
+  float taper = 1.0f;           // taper exponent
+  float start_blur = 100.0f;    // percent
+  float end_blur = 100.0f;      // percent
+  float start_fall_off = 0.0f;  // percent of the path position
+  float end_fall_off = 100.0f;  // percent of the path position
+  bool bidirectional = false;
+  bool not_reversed = true;     // true when Reverse is off
+  bool dynamic_sampling = true;
+  float smoothness = 0.5f;      // 0..1
+  bool ignore_alpha = false;
+};
+
+// Progress reporter, called as (current, total) with total 100. May be empty.
+using ProgressCallback = std::function<void(int32_t current, int32_t total)>;
+
+// Renders the path-directed blur of `input` into `output`. Both views have depth `Depth`;
+// the output's width and height size all work, and the input must be at least that large.
+// Throws std::bad_alloc or std::length_error before the output is touched when memory runs out.
+template <PixelDepth Depth>
+void RunBlurEngine(const ProgressCallback& progress, std::span<const PF_PathVertex> vertices,
+                   const ImageView& input, const ImageView& output, const BlurSettings& settings);
+
+extern template void RunBlurEngine<PixelDepth::kArgb8>(const ProgressCallback&, std::span<const PF_PathVertex>,
+                                                       const ImageView&, const ImageView&, const BlurSettings&);
+extern template void RunBlurEngine<PixelDepth::kArgb16>(const ProgressCallback&, std::span<const PF_PathVertex>,
+                                                        const ImageView&, const ImageView&, const BlurSettings&);
+extern template void RunBlurEngine<PixelDepth::kArgbFloat>(const ProgressCallback&, std::span<const PF_PathVertex>,
+                                                           const ImageView&, const ImageView&, const BlurSettings&);
+
+// Picks the instance for `depth` at run time (the depth of both views must match it).
+void RunBlurEngine(PixelDepth depth, const ProgressCallback& progress, std::span<const PF_PathVertex> vertices,
+                   const ImageView& input, const ImageView& output, const BlurSettings& settings);
+
+}  // namespace smeartrace
