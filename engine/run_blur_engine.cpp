@@ -1,20 +1,72 @@
-// placeholder until the engine lands: copies input to output.
-#include <cstring>
+// The engine entry: the fixed sequence of phases, the buffers one render owns, and the
+// progress schedule 0, 10, 30, 40, 60, every 50 rows, 100.
+#include <vector>
+
+#include "blur_pass.h"
+#include "direction_field.h"
+#include "field_smoothing.h"
+#include "path_tessellation.h"
 #include "smeartrace_engine.h"
+
 namespace smeartrace {
+
+namespace {
+
+void Report(const ProgressCallback& progress, int32_t current) {
+  if (progress) progress(current, 100);
+}
+
+}  // namespace
+
 template <PixelDepth Depth>
-void RunBlurEngine(const ProgressCallback&, std::span<const PF_PathVertex>, const ImageView& in, const ImageView& out,
-                   const BlurSettings&) {
-  for (int32_t y = 0; y < out.height; ++y)
-    std::memcpy(static_cast<char*>(out.base) + (std::ptrdiff_t)y * out.stride,
-                static_cast<const char*>(in.base) + (std::ptrdiff_t)y * in.stride, (size_t)out.width * BytesPerPixel(Depth));
+void RunBlurEngine(const ProgressCallback& progress, std::span<const PF_PathVertex> vertices, const ImageView& input,
+                   const ImageView& output, const BlurSettings& settings) {
+  using Adapter = typename PixelAdapterFor<Depth>::type;
+  const int32_t width = output.width < 0 ? 0 : output.width;
+  const int32_t height = output.height < 0 ? 0 : output.height;
+
+  Report(progress, 0);
+  const int32_t steps =
+      SegmentStepCount(settings.dynamic_sampling, settings.samples, settings.amount, width, height);
+  // Declared in the order they are made; destroyed in reverse (u grid, dir grid, lengths,
+  // samples), on every way out.
+  std::vector<PathSample> samples;
+  ReserveSampleList(samples, vertices.size(), steps);
+  Report(progress, 10);
+
+  const std::vector<float> segment_lengths = SegmentLengths(vertices);
+  TessellatePath(vertices, steps, segment_lengths, samples);
+  Report(progress, 30);
+
+  DirectionField field(width, height);
+  Report(progress, 40);
+
+  BuildDirectionField(samples, field);
+  if (settings.smoothness > 0.0f) SmoothDirectionField(field, width, height, settings.smoothness);
+  Report(progress, 60);
+
+  const BlurConstants constants = MakeBlurConstants(settings);
+  BlurRows<Adapter>(field, input, output, settings, constants, 0, height, &progress);
+  Report(progress, 100);
 }
-template void RunBlurEngine<PixelDepth::kArgb8>(const ProgressCallback&, std::span<const PF_PathVertex>, const ImageView&, const ImageView&, const BlurSettings&);
-template void RunBlurEngine<PixelDepth::kArgb16>(const ProgressCallback&, std::span<const PF_PathVertex>, const ImageView&, const ImageView&, const BlurSettings&);
-template void RunBlurEngine<PixelDepth::kArgbFloat>(const ProgressCallback&, std::span<const PF_PathVertex>, const ImageView&, const ImageView&, const BlurSettings&);
-void RunBlurEngine(PixelDepth d, const ProgressCallback& p, std::span<const PF_PathVertex> v, const ImageView& i, const ImageView& o, const BlurSettings& s) {
-  switch (d) { case PixelDepth::kArgb8: return RunBlurEngine<PixelDepth::kArgb8>(p, v, i, o, s);
-    case PixelDepth::kArgb16: return RunBlurEngine<PixelDepth::kArgb16>(p, v, i, o, s);
-    case PixelDepth::kArgbFloat: return RunBlurEngine<PixelDepth::kArgbFloat>(p, v, i, o, s); }
+
+template void RunBlurEngine<PixelDepth::kArgb8>(const ProgressCallback&, std::span<const PF_PathVertex>,
+                                                const ImageView&, const ImageView&, const BlurSettings&);
+template void RunBlurEngine<PixelDepth::kArgb16>(const ProgressCallback&, std::span<const PF_PathVertex>,
+                                                 const ImageView&, const ImageView&, const BlurSettings&);
+template void RunBlurEngine<PixelDepth::kArgbFloat>(const ProgressCallback&, std::span<const PF_PathVertex>,
+                                                    const ImageView&, const ImageView&, const BlurSettings&);
+
+void RunBlurEngine(PixelDepth depth, const ProgressCallback& progress, std::span<const PF_PathVertex> vertices,
+                   const ImageView& input, const ImageView& output, const BlurSettings& settings) {
+  switch (depth) {
+    case PixelDepth::kArgb8:
+      return RunBlurEngine<PixelDepth::kArgb8>(progress, vertices, input, output, settings);
+    case PixelDepth::kArgb16:
+      return RunBlurEngine<PixelDepth::kArgb16>(progress, vertices, input, output, settings);
+    case PixelDepth::kArgbFloat:
+      return RunBlurEngine<PixelDepth::kArgbFloat>(progress, vertices, input, output, settings);
+  }
 }
-}
+
+}  // namespace smeartrace

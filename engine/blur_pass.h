@@ -1,0 +1,60 @@
+// The per-pixel pass, written once over a pixel adapter: every output pixel is either the
+// weighted, alpha-aware average of its samples along the field's direction, or a bit-exact
+// copy of the input pixel.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "blur_kernel.h"
+#include "direction_field.h"
+#include "pixel_adapters.h"
+#include "smeartrace_engine.h"
+
+namespace smeartrace {
+
+inline const uint8_t* RowOf(const ImageView& image, int32_t y) {
+  return static_cast<const uint8_t*>(image.base) + static_cast<ptrdiff_t>(y) * image.stride;
+}
+inline uint8_t* MutableRowOf(const ImageView& image, int32_t y) {
+  return static_cast<uint8_t*>(image.base) + static_cast<ptrdiff_t>(y) * image.stride;
+}
+
+// Blurs rows [row_begin, row_end) of the output. Reports progress before every 50th row when
+// `progress` is set.
+template <typename Adapter>
+void BlurRows(const DirectionField& field, const ImageView& input, const ImageView& output,
+              const BlurSettings& settings, const BlurConstants& constants, int32_t row_begin, int32_t row_end,
+              const ProgressCallback* progress) {
+  const int32_t width = output.width;
+  const int32_t height = output.height;
+  for (int32_t y = row_begin; y < row_end; ++y) {
+    if (progress && *progress && y % 50 == 0) (*progress)(RowProgress(y, height), 100);
+    const FieldDirection* dir = field.dir_row(y);
+    const float* u = field.u_row(y);
+    const uint8_t* in_row = RowOf(input, y);
+    uint8_t* out_row = MutableRowOf(output, y);
+    for (int32_t x = 0; x < width; ++x) {
+      uint8_t* out_pixel = out_row + static_cast<ptrdiff_t>(x) * Adapter::kBytes;
+      PixelPlan plan;
+      bool written = false;
+      if (PlanPixel(constants, settings, dir[x].dir_x, dir[x].dir_y, u[x], plan)) {
+        const SamplePositions position(plan.n, settings);
+        SampleSums sums;
+        for (int32_t i = 0; i < plan.n; ++i) {
+          const float pos = position(i);
+          const int32_t sx = SampleCoordinate(plan.vx, pos, x, width - 1);
+          const int32_t sy = SampleCoordinate(plan.vy, pos, y, height - 1);
+          const float w = TaperWeight(pos, settings.taper);
+          const Argb p = Adapter::Read(RowOf(input, sy) + static_cast<ptrdiff_t>(sx) * Adapter::kBytes);
+          AccumulateSample<Adapter>(sums, p, w, settings.ignore_alpha);
+        }
+        written = FinishPixel<Adapter>(sums, settings.ignore_alpha, out_pixel);
+      }
+      if (!written) std::memcpy(out_pixel, in_row + static_cast<ptrdiff_t>(x) * Adapter::kBytes, Adapter::kBytes);
+    }
+  }
+}
+
+}  // namespace smeartrace

@@ -1,0 +1,61 @@
+// Second phase of a render: every pixel takes the tangent and path position of its nearest
+// path sample. The field is the output's size and lives for one render.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "path_tessellation.h"
+
+namespace smeartrace {
+
+struct FieldDirection {
+  float dir_x, dir_y;
+};
+
+// Two grids of width x height cells, rows from the top, zero when created.
+// Stored as one block per grid; row(y) gives row y.
+struct DirectionField {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<FieldDirection> dir;
+  std::vector<float> u;
+
+  DirectionField() = default;
+  DirectionField(int32_t w, int32_t h);
+
+  FieldDirection* dir_row(int32_t y) { return dir.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+  const FieldDirection* dir_row(int32_t y) const {
+    return dir.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+  }
+  float* u_row(int32_t y) { return u.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+  const float* u_row(int32_t y) const { return u.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+};
+
+// Number of cells of a width x height grid; throws std::length_error when it cannot be held.
+size_t FieldCellCount(int32_t width, int32_t height);
+
+// Exhaustive nearest-sample search. Ties go to the earlier sample. With no sample at all the
+// field stays zero (every pixel then passes through the blur unchanged).
+void BuildDirectionField(std::span<const PathSample> samples, DirectionField& field);
+DirectionField BuildDirectionField(std::span<const PathSample> samples, int32_t width, int32_t height);
+
+// The search for one pixel: index of the nearest sample (0 when none is nearer than 1e5 px).
+inline size_t NearestSampleIndex(std::span<const PathSample> samples, float px, float py) {
+  float best = 1e10f;
+  size_t index = 0;
+  for (size_t j = 0; j < samples.size(); ++j) {
+    const float ddy = py - samples[j].y;
+    const float ddx = px - samples[j].x;
+    const float d = ddy * ddy + ddx * ddx;
+    if (d < best) {
+      best = d;
+      index = j;
+    }
+  }
+  return index;
+}
+
+}  // namespace smeartrace

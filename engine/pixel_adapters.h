@@ -1,0 +1,126 @@
+// One small type per pixel depth: how a sample is read into floats, which alpha scale and
+// Ignore Alpha threshold apply, and how the averages become a stored pixel. The blur pass is
+// written once over these. Integer depths accumulate in their own channel units.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "smeartrace_engine.h"
+
+namespace smeartrace {
+
+struct Argb {
+  float a, r, g, b;
+};
+
+template <typename Channel, PixelDepth Depth, uint32_t MaxValue, uint32_t IgnoreAlphaBelow>
+struct IntegerPixelAdapter {
+  static constexpr PixelDepth kDepth = Depth;
+  static constexpr int32_t kBytes = BytesPerPixel(Depth);
+  static constexpr float kMax = static_cast<float>(MaxValue);
+  // Alpha times this is the opacity; 1/255 and 1/65535 rounded to float, so that
+  // max * scale is exactly 1.0 and an opaque pixel premultiplies and back exactly.
+  static constexpr float kAlphaScale = 1.0f / static_cast<float>(MaxValue);
+  static constexpr float kIgnoreAlphaThreshold = static_cast<float>(IgnoreAlphaBelow);
+
+  static Argb Read(const uint8_t* pixel) {
+    Channel c[4];
+    std::memcpy(c, pixel, sizeof c);
+    return Argb{static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3])};
+  }
+
+  // Round half up with saturation; a NaN (possible only from non-finite settings) stores 0.
+  static Channel ToChannel(float value) {
+    float v = value + 0.5f;
+    if (!(v >= 0.0f)) v = 0.0f;
+    if (v > kMax) v = kMax;
+    return static_cast<Channel>(static_cast<uint32_t>(v));
+  }
+
+  static void Write(uint8_t* pixel, const Argb& p) {
+    const Channel c[4] = {ToChannel(p.a), ToChannel(p.r), ToChannel(p.g), ToChannel(p.b)};
+    std::memcpy(pixel, c, sizeof c);
+  }
+};
+
+using Argb8Adapter = IntegerPixelAdapter<uint8_t, PixelDepth::kArgb8, 255, 2>;
+using Argb16Adapter = IntegerPixelAdapter<uint16_t, PixelDepth::kArgb16, 65535, 512>;
+
+static_assert(std::bit_cast<uint32_t>(Argb8Adapter::kAlphaScale) == 0x3B808081u);
+static_assert(std::bit_cast<uint32_t>(Argb16Adapter::kAlphaScale) == 0x37800080u);
+static_assert(255.0f * Argb8Adapter::kAlphaScale == 1.0f);
+static_assert(65535.0f * Argb16Adapter::kAlphaScale == 1.0f);
+
+struct ArgbFloatAdapter {
+  static constexpr PixelDepth kDepth = PixelDepth::kArgbFloat;
+  static constexpr int32_t kBytes = 16;
+  static constexpr float kAlphaScale = 1.0f;  // alpha is the opacity; x * 1.0f is exact
+  static constexpr float kIgnoreAlphaThreshold = 0.001f;
+
+  static Argb Read(const uint8_t* pixel) {
+    Argb p;
+    std::memcpy(&p, pixel, sizeof p);
+    return p;
+  }
+  static void Write(uint8_t* pixel, const Argb& p) { std::memcpy(pixel, &p, sizeof p); }
+};
+
+template <PixelDepth Depth>
+struct PixelAdapterFor;
+template <>
+struct PixelAdapterFor<PixelDepth::kArgb8> {
+  using type = Argb8Adapter;
+};
+template <>
+struct PixelAdapterFor<PixelDepth::kArgb16> {
+  using type = Argb16Adapter;
+};
+template <>
+struct PixelAdapterFor<PixelDepth::kArgbFloat> {
+  using type = ArgbFloatAdapter;
+};
+
+// Weighted, alpha-aware running sums of one output pixel.
+struct SampleSums {
+  float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f, w = 0.0f;
+};
+
+// Adds one sample. Premultiplies by opacity unless Ignore Alpha is set, in which case samples
+// below the depth's threshold are skipped altogether.
+template <typename Adapter>
+inline void AccumulateSample(SampleSums& sums, Argb p, float w, bool ignore_alpha) {
+  if (ignore_alpha) {
+    if (p.a < Adapter::kIgnoreAlphaThreshold) return;
+  } else if (p.a > 0.0f) {
+    const float o = p.a * Adapter::kAlphaScale;
+    p.r = p.r * o;
+    p.g = p.g * o;
+    p.b = p.b * o;
+  }
+  sums.r += p.r * w;
+  sums.g += p.g * w;
+  sums.b += p.b * w;
+  sums.a += p.a * w;
+  sums.w += w;
+}
+
+// Turns the sums into the output pixel. Returns false when nothing usable was gathered
+// (the caller then copies the input pixel through).
+template <typename Adapter>
+inline bool FinishPixel(const SampleSums& sums, bool ignore_alpha, uint8_t* out) {
+  if (!(sums.w > 0.0f)) return false;
+  const float k = 1.0f / sums.w;
+  Argb avg{k * sums.a, k * sums.r, k * sums.g, k * sums.b};
+  if (!ignore_alpha && avg.a > 0.0f && avg.a * Adapter::kAlphaScale > 0.001f) {
+    const float m = 1.0f / (avg.a * Adapter::kAlphaScale);
+    avg.r = avg.r * m;
+    avg.g = avg.g * m;
+    avg.b = avg.b * m;
+  }
+  Adapter::Write(out, avg);
+  return true;
+}
+
+}  // namespace smeartrace
