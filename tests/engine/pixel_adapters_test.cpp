@@ -127,8 +127,8 @@ TEST(PixelAdapterFloat, AlphaExamples) {
   for (const Case& c : cases) {
     const auto r = Average<ArgbFloatAdapter>(c.samples, c.ignore_alpha);
     EXPECT_EQ(r.written, c.written) << c.name;
-    if (c.written)
-      for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(r.pixel[i], c.expected[i]) << c.name << " channel " << i;
+    if (!c.written) continue;
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(r.pixel[i], c.expected[i]) << c.name << " channel " << i;
   }
 }
 
