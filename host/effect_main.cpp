@@ -1,0 +1,33 @@
+// The module's two exports: registration and the command dispatcher with its guard.
+#include "command_guard.h"
+#include "effect_commands.h"
+#include "effect_identity.h"
+#include "module_export.h"
+#include "params_setup.h"
+#include "render_front_end.h"
+
+using namespace smeartrace;
+
+extern "C" SMEARTRACE_EXPORT PF_Err PluginDataEntryFunction(PF_PluginDataPtr inPtr, PF_PluginDataCB callback) {
+  if (!callback) return PF_Err_BAD_CALLBACK_PARAM;
+  return callback(inPtr, kEffectName, kMatchName, kCategory, kEntryPointName, PF_Kind_EFFECT, kApiVersionMajor,
+                  kApiVersionMinor, kReservedInfo);
+}
+
+extern "C" SMEARTRACE_EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
+                                               PF_ParamDef* params[], PF_LayerDef* output, void* extra) {
+  switch (cmd) {
+    case PF_Cmd_ABOUT:
+      return RunGuarded([&] { return About(Required(in_data), Required(out_data)); });
+    case PF_Cmd_GLOBAL_SETUP:
+      return RunGuarded([&] { return GlobalSetup(Required(out_data)); });
+    case PF_Cmd_PARAMS_SETUP:
+      return RunGuarded([&] { return ParamsSetup(Required(in_data), Required(out_data)); });
+    case PF_Cmd_RENDER:
+      return RunGuarded([&] { return RenderCommand(Required(in_data), &Required(params), Required(output)); });
+    case PF_Cmd_SMART_PRE_RENDER:
+      return RunGuarded([&] { return SmartPreRender(Required(static_cast<PF_PreRenderExtra*>(extra))); });
+    default:
+      return PF_Err_NONE;  // every other command needs nothing from this effect
+  }
+}

@@ -1,0 +1,247 @@
+// RenderCommand and RenderFrontEnd: one host render command turned into one engine call, with
+// the path checked in and the suites released on every way out, exceptions included.
+#include "render_front_end.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "debug_output.h"
+#include "params_setup.h"
+#include "suite_handler.h"
+
+namespace smeartrace {
+namespace {
+
+static_assert(sizeof(::PF_PathVertex) == sizeof(smeartrace::PF_PathVertex));
+
+// Time scale used when the host reports none.
+constexpr A_u_long kFallbackTimeScale = 25;
+
+const PF_ParamDef& Param(PF_ParamDef* const params[], A_long index) {
+  if (!params || !params[index]) ThrowBadCallback();
+  return *params[index];
+}
+
+// The engine's view of a host world. A world the front end cannot safely walk (no pixels, a
+// non-positive size, rows that overlap each other) becomes an empty view.
+ImageView ViewOf(const PF_EffectWorld* world, PixelDepth depth) {
+  ImageView view;
+  view.depth = depth;
+  if (!world || !world->data || world->width <= 0 || world->height <= 0) return view;
+  const int64_t row_bytes = int64_t{world->width} * BytesPerPixel(depth);
+  if (row_bytes > INT32_MAX) return view;
+  if (world->height > 1 && std::llabs(int64_t{world->rowbytes}) < row_bytes) return view;
+  view.base = world->data;
+  view.stride = world->rowbytes;
+  view.width = world->width;
+  view.height = world->height;
+  return view;
+}
+
+bool IsEmpty(const ImageView& view) { return view.base == nullptr; }
+
+char* RowOf(const ImageView& view, int32_t y) {
+  return static_cast<char*>(view.base) + static_cast<std::ptrdiff_t>(y) * view.stride;
+}
+
+// True when the bytes the two views cover share any address.
+bool Overlap(const ImageView& a, const ImageView& b) {
+  const auto range = [](const ImageView& v) {
+    const int64_t last_row = int64_t{v.height - 1} * v.stride;
+    const auto base = reinterpret_cast<uintptr_t>(v.base);
+    const uintptr_t lo = base + static_cast<uintptr_t>(std::min<int64_t>(0, last_row));
+    const uintptr_t hi = base + static_cast<uintptr_t>(std::max<int64_t>(0, last_row)) +
+                         static_cast<uintptr_t>(int64_t{v.width} * BytesPerPixel(v.depth));
+    return std::pair{lo, hi};
+  };
+  const auto [a_lo, a_hi] = range(a);
+  const auto [b_lo, b_hi] = range(b);
+  return a_lo < b_hi && b_lo < a_hi;
+}
+
+// The input as the copy and the engine read it: the host's input itself when it covers the
+// output and is a separate image; otherwise a private copy of the output's size holding the
+// input where the two overlap and transparent zero elsewhere, so nothing is ever read from
+// outside the input or from pixels the render is writing.
+class SourceImage {
+ public:
+  SourceImage(const ImageView& input, const ImageView& output) : view_(input) {
+    if (!IsEmpty(input) && input.width >= output.width && input.height >= output.height && !Overlap(input, output))
+      return;
+    const int32_t bpp = BytesPerPixel(output.depth);
+    const int32_t stride = output.width * bpp;
+    pixels_.assign(static_cast<size_t>(stride) * static_cast<size_t>(output.height), std::byte{0});
+    view_ = ImageView{pixels_.data(), stride, output.width, output.height, output.depth};
+    if (IsEmpty(input)) return;
+    const int32_t rows = std::min(input.height, output.height);
+    const size_t row_bytes = static_cast<size_t>(std::min(input.width, output.width)) * bpp;
+    for (int32_t y = 0; y < rows; ++y) std::memcpy(RowOf(view_, y), RowOf(input, y), row_bytes);
+  }
+
+  const ImageView& view() const { return view_; }
+
+ private:
+  ImageView view_;
+  std::vector<std::byte> pixels_;
+};
+
+// Holds a checked-out path and checks it in, unchanged, when it goes.
+class PathCheckout {
+ public:
+  PathCheckout(const PF_PathQuerySuite1& query, PF_ProgPtr effect_ref, PF_PathID path_id, PF_PathOutlinePtr path)
+      : query_(query), effect_ref_(effect_ref), path_id_(path_id), path_(path) {}
+  ~PathCheckout() { query_.PF_CheckinPath(effect_ref_, path_id_, false, path_); }
+  PathCheckout(const PathCheckout&) = delete;
+  PathCheckout& operator=(const PathCheckout&) = delete;
+
+ private:
+  const PF_PathQuerySuite1& query_;
+  PF_ProgPtr effect_ref_;
+  PF_PathID path_id_;
+  PF_PathOutlinePtr path_;
+};
+
+smeartrace::PF_PathVertex ToEngineVertex(const ::PF_PathVertex& v) {
+  return {v.x, v.y, v.tan_in_x, v.tan_in_y, v.tan_out_x, v.tan_out_y};
+}
+
+ProgressCallback ForwardProgress(const PF_InData& in_data) {
+  if (!in_data.progress) return {};
+  return [progress = in_data.progress, effect_ref = in_data.effect_ref](int32_t current, int32_t total) {
+    progress(effect_ref, current, total);  // the host's answer does not stop a render
+  };
+}
+
+}  // namespace
+
+void CallBlurEngine(PixelDepth depth, const ProgressCallback& progress,
+                    std::span<const smeartrace::PF_PathVertex> vertices, const ImageView& input,
+                    const ImageView& output, const BlurSettings& settings) {
+  switch (depth) {
+    case PixelDepth::kArgb8:
+      return RunBlurEngine<PixelDepth::kArgb8>(progress, vertices, input, output, settings);
+    case PixelDepth::kArgb16:
+      return RunBlurEngine<PixelDepth::kArgb16>(progress, vertices, input, output, settings);
+    case PixelDepth::kArgbFloat:
+      return RunBlurEngine<PixelDepth::kArgbFloat>(progress, vertices, input, output, settings);
+  }
+}
+
+PixelDepth DepthForPixelFormat(PF_PixelFormat format) {
+  switch (format) {
+    case PF_PixelFormat_ARGB128:
+      return PixelDepth::kArgbFloat;
+    case PF_PixelFormat_ARGB64:
+      return PixelDepth::kArgb16;
+    default:
+      return PixelDepth::kArgb8;
+  }
+}
+
+const char* PixelFormatDebugLine(PF_PixelFormat format) {
+  switch (format) {
+    case PF_PixelFormat_ARGB128:
+      return "Using 32-bit float format\n";
+    case PF_PixelFormat_ARGB64:
+      return "Using 16-bit format\n";
+    case PF_PixelFormat_ARGB32:
+      return "Using 8-bit format\n";
+    default:
+      return "Using unknown format\n";
+  }
+}
+
+BlurSettings MakeBlurSettings(const PF_InData& in_data, PF_ParamDef* const params[]) {
+  const auto slider = [&](A_long index) { return static_cast<float>(Param(params, index).u.fs_d.value); };
+  const auto checked = [&](A_long index) { return Param(params, index).u.bd.value != 0; };
+
+  // Blur Amount is in full-resolution units of 1/5 pixel; at a reduced resolution the reach
+  // shrinks with the horizontal downsample factor.
+  float factor = 5.0f;
+  const PF_RationalScale& downsample = in_data.downsample_x;
+  if (downsample.num > 0 && downsample.den != 0)
+    factor = (static_cast<float>(downsample.num) / static_cast<float>(downsample.den)) * 5.0f;
+
+  BlurSettings settings;
+  settings.samples = Param(params, kParamSamples).u.sd.value;
+  settings.amount = factor * slider(kParamBlurAmount);
+  settings.taper = slider(kParamTaper) * 0.1f;
+  settings.start_blur = slider(kParamStartBlur);
+  settings.end_blur = slider(kParamEndBlur);
+  settings.start_fall_off = slider(kParamStartFallOff);
+  settings.end_fall_off = slider(kParamEndFallOff);
+  settings.bidirectional = checked(kParamBidirectional);
+  settings.not_reversed = !checked(kParamReverse);
+  settings.dynamic_sampling = checked(kParamDynamicSampling);
+  settings.smoothness = slider(kParamSmoothness);
+  settings.ignore_alpha = checked(kParamIgnoreAlpha);
+  return settings;
+}
+
+PF_Err RenderCommand(const PF_InData& in_data, PF_ParamDef* const params[], const PF_EffectWorld& output,
+                     EngineCall engine) {
+  PF_PixelFormat format = PF_PixelFormat_INVALID;
+  // The world suite is held only for this one question; without it the format stays unknown.
+  if (IsUsable(in_data.pica_basicP)) {
+    SuiteHandler suites(in_data.pica_basicP);
+    const auto* world = suites.TryGet<PF_WorldSuite2>(kPFWorldSuite, kPFWorldSuiteVersion2);
+    if (world && world->PF_GetPixelFormat) world->PF_GetPixelFormat(&output, &format);
+  }
+
+  WriteDebugOutput("Smeartrace: ");
+  WriteDebugOutput(PixelFormatDebugLine(format));
+
+  RenderFrontEnd(DepthForPixelFormat(format), in_data, params, output, engine);
+  return PF_Err_NONE;
+}
+
+void RenderFrontEnd(PixelDepth depth, const PF_InData& in_data, PF_ParamDef* const params[],
+                    const PF_EffectWorld& output, EngineCall engine) {
+  const ImageView out_view = ViewOf(&output, depth);
+  if (IsEmpty(out_view)) return;  // nothing to write
+
+  const SourceImage source(ViewOf(Param(params, kParamInputLayer).u.ld, depth), out_view);
+  const size_t row_bytes = static_cast<size_t>(out_view.width) * BytesPerPixel(depth);
+  for (int32_t y = 0; y < out_view.height; ++y) std::memcpy(RowOf(out_view, y), RowOf(source.view(), y), row_bytes);
+
+  const PF_PathID path_id = Param(params, kParamMask).u.path_d.path_id;
+  if (path_id == 0) return;  // no mask: the output is the input
+
+  // Declared in this order so that they end in the reverse: vertex list freed, path checked in,
+  // path data suite released, path query suite released.
+  SuiteHandler query_suites(in_data.pica_basicP);
+  const auto& query = query_suites.Get<PF_PathQuerySuite1>(kPFPathQuerySuite, kPFPathQuerySuiteVersion1);
+  if (!query.PF_CheckoutPath || !query.PF_CheckinPath) ThrowBadCallback();
+  std::optional<SuiteHandler> data_suites;
+
+  PF_PathOutlinePtr path = nullptr;
+  const A_u_long time_scale = in_data.time_scale != 0 ? in_data.time_scale : kFallbackTimeScale;
+  if (query.PF_CheckoutPath(in_data.effect_ref, path_id, in_data.current_time, 1, time_scale, &path) != PF_Err_NONE ||
+      !path)
+    return;  // no path to follow: the output is the input
+  const PathCheckout checkout(query, in_data.effect_ref, path_id, path);
+
+  data_suites.emplace(in_data.pica_basicP);
+  const auto& data = data_suites->Get<PF_PathDataSuite1>(kPFPathDataSuite, kPFPathDataSuiteVersion1);
+  if (!data.PF_PathNumSegments || !data.PF_PathVertexInfo) ThrowBadCallback();
+
+  A_long segments = 0;
+  if (data.PF_PathNumSegments(in_data.effect_ref, path, &segments) != PF_Err_NONE || segments < 1) return;
+
+  // Vertices 0 to `segments` inclusive; one the host cannot give is left out.
+  std::vector<smeartrace::PF_PathVertex> vertices;
+  for (int64_t i = 0; i <= segments; ++i) {
+    ::PF_PathVertex vertex{};
+    if (data.PF_PathVertexInfo(in_data.effect_ref, path, static_cast<A_long>(i), &vertex) == PF_Err_NONE)
+      vertices.push_back(ToEngineVertex(vertex));
+  }
+
+  const BlurSettings settings = MakeBlurSettings(in_data, params);
+  engine(depth, ForwardProgress(in_data), vertices, source.view(), out_view, settings);
+}
+
+}  // namespace smeartrace
