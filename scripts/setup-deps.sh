@@ -9,7 +9,7 @@ packages=(
   libopenimageio-dev openimageio-tools libboost-dev libsvgpp-dev libpugixml-dev
   nlohmann-json3-dev libcli11-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine
-  python3 zip
+  python3 python3-numpy zip
 )
 
 missing=()
