@@ -1,0 +1,38 @@
+// The renderer's three commands: render image files, render the built-in demo, and report what
+// the module declares.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "effect_module.h"
+
+namespace smeartrace::cli {
+
+struct RenderOptions {
+  std::string input;
+  std::string output;
+  std::string path;
+  std::optional<std::string> path_id;
+  std::optional<std::string> frames;
+  std::optional<std::string> field_preview;
+  std::string downsample = "1/1";
+  unsigned jobs = 0;  // 0: one per core
+  bool quiet = false;
+};
+
+// `params` is the full parameter array with the user's control values.
+void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, const RenderOptions& options);
+
+// Writes before.png, after.png and field.png into `directory`, creating it if needed.
+void RunDemo(const EffectModule& module, const std::string& directory, bool quiet);
+
+// Prints the registration values, the global set-up values, the parameter table, the decoded
+// property list and the about message to standard output.
+void RunInfo(const EffectModule& module);
+
+// "NUM/DEN" with positive integers. Throws a usage CliError.
+PF_RationalScale ParseDownsample(const std::string& text);
+
+}  // namespace smeartrace::cli

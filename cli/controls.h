@@ -1,0 +1,41 @@
+// The effect's controls as command-line options, made from the parameter table the module
+// declares: option names, ranges and defaults all come from the module, never from a copy here.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "host_api.h"
+
+namespace smeartrace::cli {
+
+// "Start Fall Off" -> "start-fall-off".
+std::string OptionName(const char* control_name);
+
+// Value ranges, defaults and the current value of one declared parameter, as text.
+std::string DescribeRange(const PF_ParamDef& def);
+std::string DescribeDefault(const PF_ParamDef& def);
+const char* ParamTypeName(PF_ParamType type);
+
+class ControlOptions {
+ public:
+  // Adds an option per slider and checkbox of `declared` to `command`: --NAME VALUE for sliders,
+  // --NAME on|off for a checkbox that is on by default, a plain --NAME flag for one that is off.
+  ControlOptions(const std::vector<PF_ParamDef>& declared, CLI::App& command);
+  ~ControlOptions();
+
+  // The parameter array with the given values and the defaults for the rest; the path
+  // parameter gets `path_id`. Throws a usage CliError naming the control and its valid range
+  // for a value outside it.
+  std::vector<PF_ParamDef> Values(PF_PathID path_id) const;
+
+ private:
+  struct Option;
+  std::vector<PF_ParamDef> declared_;
+  std::vector<std::unique_ptr<Option>> options_;
+};
+
+}  // namespace smeartrace::cli

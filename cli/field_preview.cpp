@@ -1,0 +1,127 @@
+// Runs the engine's own tessellation, field search and smoothing, so the preview shows exactly
+// the field a render of the same size uses; only the colouring is the renderer's.
+#include "field_preview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "direction_field.h"
+#include "field_smoothing.h"
+#include "path_tessellation.h"
+
+namespace smeartrace::cli {
+namespace {
+
+const PF_ParamDef* FindParam(const std::vector<PF_ParamDef>& params, const char* name) {
+  for (const PF_ParamDef& def : params) {
+    if (std::strcmp(def.name, name) == 0) return &def;
+  }
+  return nullptr;
+}
+
+float FloatValue(const std::vector<PF_ParamDef>& params, const char* name, float fallback) {
+  const PF_ParamDef* def = FindParam(params, name);
+  return def && def->param_type == PF_Param_FLOAT_SLIDER ? static_cast<float>(def->u.fs_d.value) : fallback;
+}
+
+bool CheckboxValue(const std::vector<PF_ParamDef>& params, const char* name, bool fallback) {
+  const PF_ParamDef* def = FindParam(params, name);
+  return def && def->param_type == PF_Param_CHECKBOX ? def->u.bd.value != 0 : fallback;
+}
+
+// Hue in turns (0..1), full saturation, value v.
+void HueToRgb(float hue, float v, uint8_t rgb[3]) {
+  const float h = (hue - std::floor(hue)) * 6.0f;
+  const int sector = static_cast<int>(h) % 6;
+  const float f = h - std::floor(h);
+  const float q = v * (1.0f - f), t = v * f;
+  float r = v, g = t, b = 0.0f;
+  switch (sector) {
+    case 0: r = v, g = t, b = 0; break;
+    case 1: r = q, g = v, b = 0; break;
+    case 2: r = 0, g = v, b = t; break;
+    case 3: r = 0, g = q, b = v; break;
+    case 4: r = t, g = 0, b = v; break;
+    default: r = v, g = 0, b = q; break;
+  }
+  rgb[0] = static_cast<uint8_t>(std::lround(r * 255.0f));
+  rgb[1] = static_cast<uint8_t>(std::lround(g * 255.0f));
+  rgb[2] = static_cast<uint8_t>(std::lround(b * 255.0f));
+}
+
+}  // namespace
+
+BlurSettings PreviewSettings(const std::vector<PF_ParamDef>& params, PF_RationalScale downsample) {
+  BlurSettings s;
+  const PF_ParamDef* samples = FindParam(params, "Samples");
+  if (samples && samples->param_type == PF_Param_SLIDER) s.samples = samples->u.sd.value;
+  float factor = 5.0f;
+  if (downsample.num > 0 && downsample.den != 0) {
+    factor = (static_cast<float>(downsample.num) / static_cast<float>(downsample.den)) * 5.0f;
+  }
+  s.amount = factor * FloatValue(params, "Blur Amount", 100.0f);
+  s.taper = FloatValue(params, "Taper", 10.0f) * 0.1f;
+  s.start_blur = FloatValue(params, "Start Blur", 100.0f);
+  s.end_blur = FloatValue(params, "End Blur", 100.0f);
+  s.start_fall_off = FloatValue(params, "Start Fall Off", 0.0f);
+  s.end_fall_off = FloatValue(params, "End Fall Off", 100.0f);
+  s.bidirectional = CheckboxValue(params, "Bidirectional", false);
+  s.not_reversed = !CheckboxValue(params, "Reverse", false);
+  s.dynamic_sampling = CheckboxValue(params, "Dynamic Sampling", true);
+  s.smoothness = FloatValue(params, "Smoothness", 0.5f);
+  s.ignore_alpha = CheckboxValue(params, "Ignore Alpha", false);
+  return s;
+}
+
+ArgbImage RenderFieldPreview(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
+                             const BlurSettings& settings) {
+  const int32_t steps =
+      SegmentStepCount(settings.dynamic_sampling, settings.samples, settings.amount, width, height);
+  const std::vector<PathSample> samples = TessellatePath(vertices, steps);
+  DirectionField field = BuildDirectionField(samples, width, height);
+  if (settings.smoothness > 0.0f) SmoothDirectionField(field, width, height, settings.smoothness);
+
+  // Strength along the path, as the blur pass ramps it (with Reverse off the ends swap).
+  float s_start = settings.start_blur * 0.01f, s_end = settings.end_blur * 0.01f;
+  if (settings.not_reversed) std::swap(s_start, s_end);
+  const float f_start = settings.start_fall_off * 0.01f, f_end = settings.end_fall_off * 0.01f;
+  const float span = f_end - f_start;
+  auto strength = [&](float u) {
+    if (!(span > 0.001f)) return (s_end + s_start) * 0.5f;
+    if (u < f_start) return s_start;
+    if (u > f_end) return s_end;
+    const float t = (u - f_start) / span;
+    return (1.0f - t) * s_start + t * s_end;
+  };
+
+  ArgbImage image(PixelDepth::kArgb8, width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    const FieldDirection* dir = field.dir_row(y);
+    const float* u = field.u_row(y);
+    uint8_t* out = image.row(y);
+    for (int32_t x = 0; x < width; ++x, out += 4) {
+      // Colour is gathered from behind the pixel (Reverse off), so the smear runs along the
+      // field's direction; with Reverse on it runs against it.
+      const float dx = settings.not_reversed ? dir[x].dir_x : -dir[x].dir_x;
+      const float dy = settings.not_reversed ? dir[x].dir_y : -dir[x].dir_y;
+      const float s = strength(u[x]);
+      const float length2 = dx * dx + dy * dy;
+      // The samples reach L^2 s^2 of the blur length from the pixel.
+      const float reach = std::clamp(length2 * s * s, 0.0f, 1.0f);
+      const float hue = std::atan2(dy, dx) / (2.0f * std::numbers::pi_v<float>);
+      out[0] = 255;
+      HueToRgb(hue, reach, out + 1);
+    }
+  }
+  for (const PathSample& sample : samples) {
+    const long x = std::lround(sample.x), y = std::lround(sample.y);
+    if (x < 0 || y < 0 || x >= width || y >= height) continue;
+    uint8_t* p = image.row(static_cast<int32_t>(y)) + 4 * x;
+    p[1] = p[2] = p[3] = 255;
+  }
+  return image;
+}
+
+}  // namespace smeartrace::cli

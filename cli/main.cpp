@@ -1,0 +1,150 @@
+// smeartrace: the command line. Loads the effect module first, because the module's parameter
+// table decides which control options exist, then parses the command line and runs a command.
+// Every failure ends as one line on standard error and a non-zero exit status.
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+
+#include "cli_error.h"
+#include "commands.h"
+#include "controls.h"
+#include "effect_module.h"
+
+namespace {
+
+std::atomic<bool> g_show_debug_output{false};
+
+// The module's --module option has to be known before the parser can be built.
+std::string PrescanModuleOption(int argc, char** argv) {
+  std::string path;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--module" && i + 1 < argc) {
+      path = argv[++i];
+    } else if (arg.rfind("--module=", 0) == 0) {
+      path = arg.substr(9);
+    }
+  }
+  return path;
+}
+
+bool AsksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) break;
+    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) return true;
+  }
+  return false;
+}
+
+int Fail(const std::string& message, int status) {
+  std::fprintf(stderr, "smeartrace: error: %s\n", message.c_str());
+  return status;
+}
+
+int Run(int argc, char** argv) {
+  using namespace smeartrace::cli;
+
+  std::unique_ptr<EffectModule> module;
+  std::string module_error;
+  try {
+    module = std::make_unique<EffectModule>(FindModule(PrescanModuleOption(argc, argv)));
+  } catch (const CliError& e) {
+    if (!AsksForHelp(argc, argv)) return Fail(e.what(), e.exit_status());
+    module_error = e.what();
+  }
+
+  CLI::App app("Renders images through the Smeartrace effect module, loading and driving it as a "
+               "compositing host does.",
+               "smeartrace");
+  app.require_subcommand(1);
+  app.set_version_flag("--version", "smeartrace 1.0.0");
+  std::string module_path;
+  bool quiet = false, verbose = false;
+  app.add_option("--module", module_path,
+                 "Effect module to load (default: $SMEARTRACE_MODULE, else the one built or installed with "
+                 "this program)");
+  app.add_flag("-q,--quiet", quiet, "No progress bar and no report");
+  app.add_flag("--verbose", verbose, "Print the module's debug output on standard error (no progress bar)");
+  if (!module_error.empty()) app.footer("Control options are not listed: " + module_error);
+
+  RenderOptions options;
+  CLI::App* render = app.add_subcommand("render", "Render an image file, or a frame sequence, through the effect");
+  render->fallthrough();
+  render->add_option("INPUT", options.input, "Input image (PNG, TIFF or EXR), or a frame pattern with --frames")
+      ->required();
+  render->add_option("-o,--output", options.output, "Output image; its extension picks the format")->required();
+  render->add_option("--path", options.path,
+                     "Mask path: SVG path data such as \"M 10 10 C 40 0 80 60 120 40\", an .svg file or a "
+                     ".json vertex list")
+      ->required();
+  render->add_option("--path-id", options.path_id, "With an .svg file: the id of the path to use (default: the first)");
+  render->add_option("--downsample", options.downsample,
+                     "The host's downsample factor NUM/DEN; it scales the blur length as a host's preview "
+                     "resolution would")
+      ->capture_default_str();
+  render->add_option("--frames", options.frames,
+                     "Frames to render, such as 1-240 or 1-10,20: INPUT and OUTPUT are then patterns "
+                     "with %04d (or %d) for the frame number");
+  render->add_option("-j,--jobs", options.jobs, "Frames rendered at once (default: one per core)");
+  render->add_option("--field-preview", options.field_preview,
+                     "Also write a picture of the direction field: hue for the smear's direction, brightness "
+                     "for its reach");
+  std::optional<ControlOptions> controls;
+  if (module) controls.emplace(module->params(), *render);
+
+  std::string demo_dir = "out/demo";
+  CLI::App* demo = app.add_subcommand("demo", "Render the built-in picture and path with the default controls");
+  demo->fallthrough();
+  demo->add_option("-o,--output", demo_dir, "Directory for before.png, after.png and field.png")
+      ->capture_default_str();
+
+  CLI::App* info = app.add_subcommand(
+      "info", "Show the module's registration, parameters, property list and about message");
+  info->fallthrough();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);
+    CLI::App* where = render->parsed() ? render : demo->parsed() ? demo : info->parsed() ? info : &app;
+    const std::string hint = where == &app ? "smeartrace --help" : "smeartrace " + where->get_name() + " --help";
+    return Fail(std::string(e.what()) + " (see " + hint + ")", kExitUsage);
+  }
+  g_show_debug_output = verbose;
+  options.quiet = quiet || verbose;
+
+  if (render->parsed()) {
+    RunRender(*module, controls->Values(EffectModule::kPathId), options);
+  } else if (demo->parsed()) {
+    RunDemo(*module, demo_dir, quiet || verbose);
+  } else if (info->parsed()) {
+    RunInfo(*module);
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+// The module writes its debug lines through a function of this name when the loading process
+// offers one (the build exports it from this program). Shown with --verbose.
+extern "C" __attribute__((visibility("default"))) void OutputDebugStringA(const char* text) {
+  if (g_show_debug_output && text) std::fputs(text, stderr);
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const smeartrace::cli::CliError& e) {
+    return Fail(e.what(), e.exit_status());
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory", smeartrace::cli::kExitFailure);
+  } catch (const std::exception& e) {
+    return Fail(std::string("unexpected failure: ") + e.what(), smeartrace::cli::kExitFailure);
+  }
+}

@@ -1,0 +1,44 @@
+// Dispatches on the argument's file extension; anything that is not a file name ending in .svg
+// or .json is path data.
+#include "path_argument.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cli_error.h"
+#include "json_vertices.h"
+#include "svg_file.h"
+#include "svg_path_data.h"
+
+namespace smeartrace::cli {
+namespace {
+
+bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+  if (text.size() < suffix.size()) return false;
+  return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+}  // namespace
+
+std::vector<PF_PathVertex> LoadPathArgument(const std::string& argument, const std::optional<std::string>& svg_id) {
+  const bool is_svg = EndsWithNoCase(argument, ".svg");
+  const bool is_json = EndsWithNoCase(argument, ".json");
+  if (svg_id && !is_svg) throw UsageError("--path-id needs --path to name an .svg file");
+  if ((is_svg || is_json) && !std::filesystem::is_regular_file(argument)) {
+    throw CliError("cannot read path file " + argument + ": no such file");
+  }
+
+  std::vector<PF_PathVertex> vertices;
+  if (is_svg) {
+    vertices = ReadSvgFilePath(argument, svg_id);
+  } else if (is_json) {
+    vertices = ReadJsonVertices(argument);
+  } else {
+    vertices = ParseSvgPathData(argument);
+  }
+  if (vertices.size() < 2) throw CliError("the path has no segment: it needs a start point and at least one more");
+  return vertices;
+}
+
+}  // namespace smeartrace::cli

@@ -1,0 +1,65 @@
+// Redraws in place with a carriage return, at most a few times a second and only when the
+// shown value changes, so that per-row progress reports cost next to nothing.
+#include "progress_bar.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace smeartrace::cli {
+
+ProgressBar::ProgressBar(size_t units, bool enabled) : enabled_(enabled), fraction_(units, 0.0) {}
+
+ProgressBar::~ProgressBar() { Finish(); }
+
+bool ProgressBar::WantedOnStderr(bool quiet) { return !quiet && ::isatty(STDERR_FILENO); }
+
+void ProgressBar::Report(size_t unit, int32_t current, int32_t total) {
+  if (!enabled_ || unit >= fraction_.size() || total <= 0) return;
+  std::lock_guard lock(mutex_);
+  fraction_[unit] = std::clamp(static_cast<double>(current) / total, 0.0, 1.0);
+  DrawLocked(false);
+}
+
+void ProgressBar::Finish() {
+  std::lock_guard lock(mutex_);
+  if (!enabled_ || !drawn_) return;
+  DrawLocked(true);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+  drawn_ = false;
+  enabled_ = false;
+}
+
+void ProgressBar::DrawLocked(bool force) {
+  double sum = 0.0;
+  size_t done = 0;
+  for (double f : fraction_) {
+    sum += f;
+    done += f >= 1.0;
+  }
+  const double fraction = fraction_.empty() ? 1.0 : sum / static_cast<double>(fraction_.size());
+  const int permille = static_cast<int>(fraction * 1000.0);
+  const auto now = std::chrono::steady_clock::now();
+  if (!force && (permille == last_permille_ || (now - last_draw_ < std::chrono::milliseconds(100) && permille < 1000))) {
+    return;
+  }
+  last_permille_ = permille;
+  last_draw_ = now;
+
+  constexpr int kWidth = 30;
+  const int filled = static_cast<int>(fraction * kWidth);
+  char bar[kWidth + 1];
+  for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '-';
+  bar[kWidth] = '\0';
+  if (fraction_.size() > 1) {
+    std::fprintf(stderr, "\r[%s] %3d%%  frames %zu/%zu", bar, permille / 10, done, fraction_.size());
+  } else {
+    std::fprintf(stderr, "\r[%s] %3d%%", bar, permille / 10);
+  }
+  std::fflush(stderr);
+  drawn_ = true;
+}
+
+}  // namespace smeartrace::cli

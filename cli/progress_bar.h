@@ -1,0 +1,40 @@
+// A progress bar on standard error for one render or a whole frame sequence. Silent when
+// standard error is not a terminal or when the user asked for quiet.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace smeartrace::cli {
+
+class ProgressBar {
+ public:
+  // `units` frames, each reporting its own progress from 0 to total.
+  ProgressBar(size_t units, bool enabled);
+  ~ProgressBar();
+  ProgressBar(const ProgressBar&) = delete;
+  ProgressBar& operator=(const ProgressBar&) = delete;
+
+  // Thread-safe: frames on different threads report at once.
+  void Report(size_t unit, int32_t current, int32_t total);
+  // Ends the bar's line (call before printing anything else to standard error).
+  void Finish();
+
+  // Whether a bar should be drawn: standard error is a terminal and quiet was not asked for.
+  static bool WantedOnStderr(bool quiet);
+
+ private:
+  void DrawLocked(bool force);
+
+  std::mutex mutex_;
+  bool enabled_;
+  bool drawn_ = false;
+  std::vector<double> fraction_;  // per unit, 0..1
+  int last_permille_ = -1;
+  std::chrono::steady_clock::time_point last_draw_{};
+};
+
+}  // namespace smeartrace::cli

@@ -1,0 +1,144 @@
+// The SVG path grammar comes from SVG++ (Boost.Spirit): its path adapter turns relative
+// coordinates, shorthands, quadratics and arcs into absolute lines and cubics, and the collector
+// below turns those into vertices. Parsing runs the grammar directly rather than through SVG++'s
+// attribute dispatcher so that the position where parsing stopped can be reported.
+#include "svg_path_data.h"
+
+#include <cmath>
+#include <string>
+
+#include <boost/spirit/include/qi.hpp>
+#include <svgpp/adapter/path.hpp>
+#include <svgpp/parser/grammar/path_data.hpp>
+#include <svgpp/policy/path.hpp>
+
+#include "cli_error.h"
+
+namespace smeartrace::cli {
+namespace {
+
+namespace coord = svgpp::tag::coordinate;
+
+// Receives absolute move, line and cubic events and builds the vertex chain.
+class VertexCollector {
+ public:
+  void path_move_to(double x, double y, coord::absolute) {
+    ++moves_;
+    if (vertices_.size() >= 2) {
+      second_subpath_ = second_subpath_ ? second_subpath_ : moves_;
+      return;
+    }
+    // A move before any segment only changes where the path starts.
+    vertices_.assign(1, PF_PathVertex{x, y, x, y, x, y});
+    start_x_ = x;
+    start_y_ = y;
+  }
+
+  void path_line_to(double x, double y, coord::absolute) {
+    if (Ignored()) return;
+    vertices_.push_back(PF_PathVertex{x, y, x, y, x, y});
+  }
+
+  void path_cubic_bezier_to(double x1, double y1, double x2, double y2, double x, double y, coord::absolute) {
+    if (Ignored()) return;
+    vertices_.back().tan_out_x = x1;
+    vertices_.back().tan_out_y = y1;
+    vertices_.push_back(PF_PathVertex{x, y, x2, y2, x, y});
+  }
+
+  void path_close_subpath() {
+    if (Ignored()) return;
+    const PF_PathVertex& last = vertices_.back();
+    if (last.x != start_x_ || last.y != start_y_) path_line_to(start_x_, start_y_, coord::absolute());
+  }
+
+  void path_exit() {}
+
+  // Where the adapter keeps the pen: the end of the chain (or the origin before any move).
+  double current_x() const { return vertices_.empty() ? 0.0 : vertices_.back().x; }
+  double current_y() const { return vertices_.empty() ? 0.0 : vertices_.back().y; }
+
+  std::vector<PF_PathVertex>& vertices() { return vertices_; }
+  // 1-based number of the move command that began a second subpath, 0 when there is none.
+  int second_subpath() const { return second_subpath_; }
+
+ private:
+  bool Ignored() const { return second_subpath_ != 0 || vertices_.empty(); }
+
+  std::vector<PF_PathVertex> vertices_;
+  double start_x_ = 0.0, start_y_ = 0.0;
+  int moves_ = 0;
+  int second_subpath_ = 0;
+};
+
+using PathPolicy = svgpp::policy::path::minimal;
+using Adapter = svgpp::path_adapter<VertexCollector, PathPolicy, double>;
+using AdapterEvents = svgpp::detail::path_adapter_path_events_policy<Adapter, PathPolicy, double>;
+
+// Passes every event to the adapter, except the two degenerate arcs the SVG rules single out:
+// an arc whose end point is its start point is left out, and one with a zero radius is a line.
+struct ArcAwareEvents : AdapterEvents {
+  using AdapterEvents::path_cubic_bezier_to;
+  using AdapterEvents::path_line_to;
+
+  template <class AbsoluteOrRelative>
+  static void path_elliptical_arc_to(Adapter& adapter, double rx, double ry, double x_axis_rotation,
+                                     bool large_arc_flag, bool sweep_flag, double x, double y,
+                                     AbsoluteOrRelative tag) {
+    const VertexCollector& out = adapter.get_output_context();
+    constexpr bool kRelative = std::is_same_v<AbsoluteOrRelative, coord::relative>;
+    const double end_x = kRelative ? out.current_x() + x : x;
+    const double end_y = kRelative ? out.current_y() + y : y;
+    if (end_x == out.current_x() && end_y == out.current_y()) return;
+    if (rx == 0.0 || ry == 0.0) {
+      AdapterEvents::path_line_to(adapter, x, y, tag);
+      return;
+    }
+    AdapterEvents::path_elliptical_arc_to(adapter, rx, ry, x_axis_rotation, large_arc_flag, sweep_flag, x, y, tag);
+  }
+};
+
+using Grammar = svgpp::path_data_grammar<const char*, Adapter, double, ArcAwareEvents>;
+
+// Column (1-based) of the n-th move command: only moves are spelled with an M.
+size_t MoveColumn(std::string_view data, int n) {
+  for (size_t i = 0; i < data.size(); ++i) {
+    if ((data[i] == 'M' || data[i] == 'm') && --n == 0) return i + 1;
+  }
+  return 0;
+}
+
+std::string Excerpt(std::string_view data, size_t at) {
+  std::string text(data.substr(at, 16));
+  if (data.size() - at > 16) text += "...";
+  return text;
+}
+
+}  // namespace
+
+std::vector<PF_PathVertex> ParseSvgPathData(std::string_view data) {
+  static const Grammar grammar;
+  VertexCollector collector;
+  Adapter adapter(collector);
+  const char* it = data.data();
+  const char* const end = data.data() + data.size();
+  namespace qi = boost::spirit::qi;
+  const bool parsed = qi::phrase_parse(it, end, grammar(boost::phoenix::ref(adapter)), Grammar::skipper_type());
+  while (it != end && std::isspace(static_cast<unsigned char>(*it))) ++it;
+  if (!parsed || it != end) {
+    const size_t at = static_cast<size_t>(it - data.data());
+    throw CliError("bad path data at column " + std::to_string(at + 1) + ": \"" + Excerpt(data, at) + "\"");
+  }
+  if (collector.second_subpath() != 0) {
+    throw CliError("the path data has more than one subpath (a second move at column " +
+                   std::to_string(MoveColumn(data, collector.second_subpath())) + "); a mask is one path");
+  }
+  for (const PF_PathVertex& v : collector.vertices()) {
+    for (double c : {v.x, v.y, v.tan_in_x, v.tan_in_y, v.tan_out_x, v.tan_out_y}) {
+      if (!std::isfinite(c)) throw CliError("the path data holds a coordinate too large to use");
+    }
+  }
+  return std::move(collector.vertices());
+}
+
+}  // namespace smeartrace::cli
