@@ -12,3 +12,11 @@ for preset in release asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+
+# The Windows module: cross-built, tested under Wine against the release build's answers (so it
+# comes after the native builds), then packed into the release zip.
+echo "== windows ==" >&2
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+ctest --preset windows
+cpack --preset windows

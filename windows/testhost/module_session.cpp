@@ -1,0 +1,495 @@
+// The scripted session: every command the host sends, then a table of renders over built-in
+// images and mask paths at all three depths, each with its call transcript and output pixels.
+#include "module_session.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "maths_probe.h"
+#include "simulated_host.h"
+#include "text_format.h"
+
+namespace smeartrace::testhost {
+
+namespace {
+
+// ---- Built-in images -------------------------------------------------------------------------
+
+constexpr int32_t kWidth = 72;
+constexpr int32_t kHeight = 110;
+constexpr uint8_t kUntouched = 0xCD;  // fill of output memory before a render
+
+// How an image lies in memory. Every layout has its own row stride; bottom-up rows have a
+// negative one.
+enum class Layout { kPacked, kPadded, kBottomUp, kLarger };
+
+struct Depth {
+  PF_PixelFormat code;
+  const char* name;
+  int32_t bytes_per_pixel;
+  RecordKind kind;
+  const char* debug_line;  // as Wine prints it
+};
+
+constexpr Depth k8Bit{PF_PixelFormat_ARGB32, "8-bit", 4, RecordKind::kImage8, "\"Using 8-bit format\\n\""};
+constexpr Depth k16Bit{PF_PixelFormat_ARGB64, "16-bit", 8, RecordKind::kImage16, "\"Using 16-bit format\\n\""};
+constexpr Depth kFloat{PF_PixelFormat_ARGB128, "float", 16, RecordKind::kImageFloat,
+                        "\"Using 32-bit float format\\n\""};
+constexpr Depth kUnknown{0x7A7A7A7A, "unknown", 4, RecordKind::kImage8, "\"Using unknown format\\n\""};
+
+// The 8-bit picture every depth starts from: channel c (0 alpha, 1 red, 2 green, 3 blue) of (x, y).
+// Top third opaque, middle third an alpha ramp through 0, 1, 2 ... 255, bottom third opaque with
+// scattered fully transparent pixels that still carry colour; diagonal stripes and a gradient
+// give the blur something to smear.
+uint8_t Picture(int32_t x, int32_t y, int32_t c) {
+  switch (c) {
+    case 0:
+      if (y < kHeight / 3) return 255;
+      if (y < 2 * kHeight / 3) return static_cast<uint8_t>((x * 255) / (kWidth - 1));
+      return (x * 7 + y * 3) % 11 == 0 ? 0 : 255;
+    case 1:
+      return static_cast<uint8_t>((x * 255) / (kWidth - 1));
+    case 2:
+      return ((x + y) / 5) % 2 ? 235 : 18;
+    default:
+      return static_cast<uint8_t>((y * 255) / (kHeight - 1) ^ (x & 0x1F));
+  }
+}
+
+void WritePixel(uint8_t* pixel, const Depth& format, int32_t x, int32_t y) {
+  for (int32_t c = 0; c < 4; ++c) {
+    const uint8_t v = Picture(x, y, c);
+    if (format.bytes_per_pixel == 4) {
+      pixel[c] = v;
+    } else if (format.bytes_per_pixel == 8) {
+      // Full 16-bit range, with low bits that an 8-bit picture would not have.
+      const uint16_t wide = static_cast<uint16_t>((v * 257) ^ ((x * 31 + y * 17) & 0xFF));
+      std::memcpy(pixel + 2 * c, &wide, 2);
+    } else {
+      float f = static_cast<float>(v) / 255.0f;
+      // Out-of-range values pass through the float path unclamped.
+      if (c == 1 && y < kHeight / 6) f *= 1.5f;
+      if (c == 3 && x % 9 == 4) f -= 0.25f;
+      std::memcpy(pixel + 4 * c, &f, 4);
+    }
+  }
+}
+
+struct HostImage {
+  std::vector<uint8_t> storage;
+  PF_EffectWorld world{};
+  int32_t row_bytes_used = 0;  // bytes of pixels in one row, the rest is padding
+};
+
+HostImage MakeImage(const Depth& format, Layout layout, bool fill_picture) {
+  HostImage image;
+  const int32_t width = layout == Layout::kLarger ? kWidth + 9 : kWidth;
+  const int32_t height = layout == Layout::kLarger ? kHeight + 7 : kHeight;
+  image.row_bytes_used = width * format.bytes_per_pixel;
+  const bool padded = layout == Layout::kPadded || layout == Layout::kLarger;
+  const int32_t stride = image.row_bytes_used + (padded ? 48 : 0);
+  image.storage.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), kUntouched);
+  image.world.width = width;
+  image.world.height = height;
+  if (layout == Layout::kBottomUp) {
+    image.world.data = image.storage.data() + static_cast<size_t>(stride) * static_cast<size_t>(height - 1);
+    image.world.rowbytes = -stride;
+  } else {
+    image.world.data = image.storage.data();
+    image.world.rowbytes = stride;
+  }
+  if (fill_picture) {
+    for (int32_t y = 0; y < height; ++y) {
+      uint8_t* row = static_cast<uint8_t*>(image.world.data) + static_cast<std::ptrdiff_t>(y) * image.world.rowbytes;
+      for (int32_t x = 0; x < width; ++x) WritePixel(row + x * format.bytes_per_pixel, format, x, y);
+    }
+  }
+  return image;
+}
+
+const uint8_t* Row(const HostImage& image, int32_t y) {
+  return static_cast<const uint8_t*>(image.world.data) + static_cast<std::ptrdiff_t>(y) * image.world.rowbytes;
+}
+
+// The output's pixels, rows packed one after another.
+std::vector<uint8_t> PackedPixels(const HostImage& image) {
+  std::vector<uint8_t> pixels;
+  for (int32_t y = 0; y < image.world.height; ++y) {
+    pixels.insert(pixels.end(), Row(image, y), Row(image, y) + image.row_bytes_used);
+  }
+  return pixels;
+}
+
+bool PaddingUntouched(const HostImage& image) {
+  for (int32_t y = 0; y < image.world.height; ++y) {
+    const uint8_t* row = Row(image, y);
+    const int32_t stride = image.world.rowbytes < 0 ? -image.world.rowbytes : image.world.rowbytes;
+    for (int32_t i = image.row_bytes_used; i < stride; ++i) {
+      if (row[i] != kUntouched) return false;
+    }
+  }
+  return true;
+}
+
+// ---- Built-in mask paths ---------------------------------------------------------------------
+
+enum class PathShape { kNone, kLine, kCurve, kLoop, kNoSegments };
+
+PF_PathVertex Corner(double x, double y) { return {x, y, x, y, x, y}; }
+
+HostPath MakePath(PathShape shape) {
+  HostPath path;
+  switch (shape) {
+    case PathShape::kNone:
+      break;
+    case PathShape::kLine:
+    case PathShape::kNoSegments:
+      path.vertices = {Corner(10, 100), Corner(62, 12)};
+      path.segments = shape == PathShape::kLine ? 1 : 0;
+      break;
+    case PathShape::kCurve:  // an S through the image, handles well off the points
+      path.vertices = {{8, 18, 8, 18, 44, 2}, {36, 56, 12, 74, 60, 38}, {64, 96, 46, 112, 64, 96}};
+      path.segments = 2;
+      break;
+    case PathShape::kLoop:  // four rounded sides, ending where it starts
+      path.vertices = {{14.5, 20.25, 8, 30, 30, 14},  {58, 24, 46, 16, 66, 40},  {60.75, 90, 66, 76, 52, 98},
+                       {12, 86.5, 24, 96, 6, 70},     {14.5, 20.25, 8, 30, 30, 14}};
+      path.segments = 4;
+      break;
+  }
+  return path;
+}
+
+// ---- Renders ---------------------------------------------------------------------------------
+
+// The thirteen controls, at their defaults unless a case says otherwise.
+struct Controls {
+  double blur_amount = 100, start_blur = 100, end_blur = 100, start_fall_off = 0, end_fall_off = 100;
+  double smoothness = 0.5, taper = 10;
+  int32_t samples = 16;
+  bool dynamic_sampling = true, reverse = false, bidirectional = false, ignore_alpha = false;
+};
+
+struct RenderCase {
+  const char* name;
+  PathShape path;
+  Controls controls;
+  Layout input_layout = Layout::kPacked;
+  Layout output_layout = Layout::kPacked;
+  PF_RationalScale downsample{1, 1};
+  A_u_long time_scale = 24;
+  bool with_basic_suite = true;
+};
+
+Controls Flat(Controls c) {
+  c.taper = 0;
+  c.smoothness = 0;
+  return c;
+}
+
+std::vector<RenderCase> RenderCasesAtEveryDepth() {
+  std::vector<RenderCase> cases;
+  cases.push_back({"no-mask", PathShape::kNone, Controls{}, Layout::kPadded, Layout::kPadded});
+
+  Controls flat_curve = Flat({});
+  flat_curve.blur_amount = 8;
+  cases.push_back({"flat-curve", PathShape::kCurve, flat_curve, Layout::kPacked, Layout::kPadded});
+
+  Controls crossed = Flat({});
+  crossed.blur_amount = 12;
+  crossed.start_blur = 30;
+  crossed.end_blur = 90;
+  crossed.start_fall_off = 20;
+  crossed.end_fall_off = 70;
+  crossed.samples = 24;
+  crossed.dynamic_sampling = false;
+  crossed.reverse = true;
+  crossed.bidirectional = true;
+  crossed.ignore_alpha = true;
+  RenderCase crossed_case{"flat-line-both-ways-reversed", PathShape::kLine, crossed, Layout::kBottomUp,
+                          Layout::kBottomUp};
+  crossed_case.time_scale = 0;
+  cases.push_back(crossed_case);
+
+  cases.push_back({"defaults-curve", PathShape::kCurve, Controls{}});
+
+  Controls loop = {};
+  loop.blur_amount = 10;
+  loop.taper = 37;
+  loop.smoothness = 0.8;
+  loop.samples = 40;
+  loop.reverse = true;
+  RenderCase loop_case{"loop-tapered-smoothed-half-size", PathShape::kLoop, loop, Layout::kLarger, Layout::kPadded};
+  loop_case.downsample = {1, 2};
+  cases.push_back(loop_case);
+
+  Controls tapered = {};
+  tapered.blur_amount = 15;
+  tapered.taper = 25;
+  tapered.smoothness = 0;
+  tapered.samples = 64;
+  cases.push_back({"curve-taper-only", PathShape::kCurve, tapered});
+
+  Controls smoothed = {};
+  smoothed.blur_amount = 10;
+  smoothed.taper = 0;
+  smoothed.smoothness = 0.3;
+  smoothed.samples = 64;
+  smoothed.dynamic_sampling = false;
+  smoothed.ignore_alpha = true;
+  cases.push_back({"loop-smoothing-only", PathShape::kLoop, smoothed, Layout::kBottomUp, Layout::kPacked});
+
+  // A spread of smoothness and taper settings: each meets other arguments of exp and pow, so
+  // together they show how often a different maths library changes a rendered pixel.
+  const struct {
+    double smoothness, taper;
+    int32_t samples;
+    bool bidirectional, reverse, ignore_alpha, dynamic;
+  } sweep[] = {
+      {0.07, 3, 16, false, false, false, true},  {0.23, 55, 24, false, true, false, true},
+      {0.61, 99, 16, true, false, false, true},  {0.97, 17, 8, false, false, true, true},
+      {0.44, 72, 64, false, true, false, true},  {0.15, 100, 32, false, false, false, false},
+  };
+  for (size_t i = 0; i < std::size(sweep); ++i) {
+    Controls c = {};
+    c.blur_amount = 6 + 3 * static_cast<double>(i);
+    c.smoothness = sweep[i].smoothness;
+    c.taper = sweep[i].taper;
+    c.samples = sweep[i].samples;
+    c.bidirectional = sweep[i].bidirectional;
+    c.reverse = sweep[i].reverse;
+    c.ignore_alpha = sweep[i].ignore_alpha;
+    c.dynamic_sampling = sweep[i].dynamic;
+    static const char* const names[] = {"maths-sweep-1", "maths-sweep-2", "maths-sweep-3",
+                                        "maths-sweep-4", "maths-sweep-5", "maths-sweep-6"};
+    cases.push_back({names[i], i % 2 ? PathShape::kLoop : PathShape::kCurve, c});
+  }
+  return cases;
+}
+
+// Cases whose point is not the depth: run once, at 8 bits (or at a format the module does not know).
+struct SingleRender {
+  RenderCase render;
+  Depth format;
+};
+
+std::vector<SingleRender> SingleRenders() {
+  Controls flat_curve = Flat({});
+  flat_curve.blur_amount = 8;
+  RenderCase no_basic_suite{"no-basic-suite", PathShape::kCurve, flat_curve};
+  no_basic_suite.with_basic_suite = false;
+  return {
+      {{"unknown-pixel-format", PathShape::kCurve, flat_curve, Layout::kPadded, Layout::kPadded}, kUnknown},
+      {{"path-without-segments", PathShape::kNoSegments, Controls{}}, k8Bit},
+      {no_basic_suite, k8Bit},
+  };
+}
+
+bool UsesMathsLibrary(const RenderCase& c) {
+  const bool engine_runs = c.path != PathShape::kNone && c.path != PathShape::kNoSegments && c.with_basic_suite;
+  return engine_runs && (c.controls.smoothness > 0 || c.controls.taper > 0);
+}
+
+void Render(const ModuleLibrary& module, const RenderCase& c, const Depth& format, SessionResult& result) {
+  SimulatedHost host;
+  host.pixel_format = format.code;
+  host.path = MakePath(c.path);
+  host.in_data.current_time = 48;
+  host.in_data.time_scale = c.time_scale;
+  host.in_data.downsample_x = c.downsample;
+  host.in_data.downsample_y = c.downsample;
+  if (!c.with_basic_suite) host.in_data.pica_basicP = nullptr;
+
+  HostImage input = MakeImage(format, c.input_layout, true);
+  HostImage output = MakeImage(format, c.output_layout == Layout::kLarger ? Layout::kPadded : c.output_layout, false);
+  const std::vector<uint8_t> input_before = input.storage;
+
+  PF_ParamDef defs[14] = {};
+  PF_ParamDef* params[14];
+  for (int i = 0; i < 14; ++i) params[i] = &defs[i];
+  defs[0].u.ld = &input.world;
+  defs[1].u.path_d.path_id = c.path == PathShape::kNone ? 0 : host.path_id;
+  const Controls& k = c.controls;
+  const double sliders[7] = {k.blur_amount, k.start_blur, k.end_blur, k.start_fall_off, k.end_fall_off,
+                             k.smoothness,  k.taper};
+  for (int i = 0; i < 7; ++i) defs[2 + i].u.fs_d.value = sliders[i];
+  defs[9].u.sd.value = k.samples;
+  defs[10].u.bd.value = k.dynamic_sampling;
+  defs[11].u.bd.value = k.reverse;
+  defs[12].u.bd.value = k.bidirectional;
+  defs[13].u.bd.value = k.ignore_alpha;
+
+  const PF_Err err =
+      module.effect_main(PF_Cmd_RENDER, &host.in_data, &host.out_data, params, &output.world, nullptr);
+
+  const std::string name = std::string("render/") + c.name + "/" + format.name;
+  std::vector<std::string> lines = {Format("result %d", err)};
+  lines.insert(lines.end(), host.calls.begin(), host.calls.end());
+  std::string progress = "progress";
+  for (const std::string& p : host.progress) progress += " " + p;
+  lines.push_back(progress);
+  lines.push_back(Format("suites still held: %d", host.suites_held));
+  lines.push_back(Format("input unchanged: %s", input.storage == input_before ? "yes" : "no"));
+  lines.push_back(Format("output padding unchanged: %s", PaddingUntouched(output) ? "yes" : "no"));
+  result.records.push_back(TextRecord(name + "/calls", lines));
+  result.records.push_back({name + "/pixels", format.kind,
+                            UsesMathsLibrary(c) ? Exactness::kMathsDependent : Exactness::kExact,
+                            PackedPixels(output)});
+  result.expected_debug_strings.push_back("\"Smeartrace: \"");
+  result.expected_debug_strings.push_back(c.with_basic_suite ? format.debug_line : kUnknown.debug_line);
+}
+
+// ---- The other commands ----------------------------------------------------------------------
+
+struct Registration {
+  std::vector<std::string> lines;
+};
+
+PF_Err RecordRegistration(PF_PluginDataPtr in_ptr, const char* name, const char* match_name, const char* category,
+                          const char* entry_point_name, A_long kind, A_long api_major, A_long api_minor,
+                          A_long reserved_info) {
+  auto* registration = static_cast<Registration*>(in_ptr);
+  registration->lines.push_back("name " + Quoted(name, 256));
+  registration->lines.push_back("match name " + Quoted(match_name, 256));
+  registration->lines.push_back("category " + Quoted(category, 256));
+  registration->lines.push_back("entry point " + Quoted(entry_point_name, 256));
+  registration->lines.push_back(Format("kind 0x%08x api %d.%d reserved %d", static_cast<unsigned>(kind), api_major,
+                                       api_minor, reserved_info));
+  return 7;  // any value: the module must hand it back unchanged
+}
+
+Record RegistrationRecord(const ModuleLibrary& module) {
+  Registration registration;
+  const PF_Err err = module.plugin_data_entry(&registration, RecordRegistration);
+  registration.lines.push_back(Format("result %d", err));
+  return TextRecord("registration", registration.lines);
+}
+
+std::string DescribeParam(int32_t index, const PF_ParamDef& def) {
+  std::string text = Format("index %d type %d name %s id %d ui_flags %d flags %d:", index, def.param_type,
+                            Quoted(def.name, sizeof def.name).c_str(), def.uu.id, def.ui_flags, def.flags);
+  switch (def.param_type) {
+    case PF_Param_PATH:
+      return text + Format(" path_id %d dflt %d", def.u.path_d.path_id, def.u.path_d.dflt);
+    case PF_Param_FLOAT_SLIDER: {
+      const PF_FloatSliderDef& f = def.u.fs_d;
+      return text + " valid " + Exact(f.valid_min) + ".." + Exact(f.valid_max) + " slider " + Exact(f.slider_min) +
+             ".." + Exact(f.slider_max) + " dflt " + Exact(f.dflt) + " value " + Exact(f.value) + " phase " +
+             Exact(f.phase) + Format(" precision %d display_flags %d fs_flags %u", f.precision, f.display_flags,
+                                     f.fs_flags) +
+             " curve_tolerance " + Exact(f.curve_tolerance) + " desc " + Quoted(f.value_desc, sizeof f.value_desc);
+    }
+    case PF_Param_SLIDER: {
+      const PF_SliderDef& s = def.u.sd;
+      return text + Format(" value %d valid %d..%d slider %d..%d dflt %d str %s desc %s", s.value, s.valid_min,
+                           s.valid_max, s.slider_min, s.slider_max, s.dflt,
+                           Quoted(s.value_str, sizeof s.value_str).c_str(),
+                           Quoted(s.value_desc, sizeof s.value_desc).c_str());
+    }
+    case PF_Param_CHECKBOX: {
+      const PF_CheckBoxDef& b = def.u.bd;
+      return text + Format(" value %d dflt %d label %s", b.value, b.dflt,
+                           b.label ? Quoted(b.label, 256).c_str() : "(none)");
+    }
+    default:
+      return text + " (unexpected type)";
+  }
+}
+
+void CommandRecords(const ModuleLibrary& module, SessionResult& result) {
+  {
+    SimulatedHost host;
+    host.out_data.num_params = -1;
+    const PF_Err err =
+        module.effect_main(PF_Cmd_GLOBAL_SETUP, &host.in_data, &host.out_data, nullptr, nullptr, nullptr);
+    std::vector<std::string> lines = {Format("result %d", err),
+                                      Format("my_version 0x%x out_flags 0x%08x out_flags2 0x%08x num_params %d",
+                                             host.out_data.my_version, static_cast<unsigned>(host.out_data.out_flags),
+                                             static_cast<unsigned>(host.out_data.out_flags2),
+                                             host.out_data.num_params)};
+    lines.insert(lines.end(), host.calls.begin(), host.calls.end());
+    result.records.push_back(TextRecord("global-setup", lines));
+  }
+  {
+    SimulatedHost host;
+    const PF_Err err =
+        module.effect_main(PF_Cmd_PARAMS_SETUP, &host.in_data, &host.out_data, nullptr, nullptr, nullptr);
+    std::vector<std::string> lines = {Format("result %d num_params %d", err, host.out_data.num_params)};
+    for (size_t i = 0; i < host.declared.size(); ++i) lines.push_back(DescribeParam(host.declared_indices[i], host.declared[i]));
+    lines.insert(lines.end(), host.calls.begin(), host.calls.end());
+    result.records.push_back(TextRecord("params-setup", lines));
+  }
+  // About: from an ordinary host, from the host variant that gets no message, and without suites.
+  const struct {
+    const char* name;
+    A_long appl_id;
+    bool with_basic_suite;
+  } abouts[] = {{"about", 0x46585443, true}, {"about/PrMr", 0x50724D72, true}, {"about/no-basic-suite", 0x46585443, false}};
+  for (const auto& about : abouts) {
+    SimulatedHost host;
+    host.in_data.appl_id = about.appl_id;
+    if (!about.with_basic_suite) host.in_data.pica_basicP = nullptr;
+    std::strcpy(host.out_data.return_msg, "left by the host");
+    const PF_Err err = module.effect_main(PF_Cmd_ABOUT, &host.in_data, &host.out_data, nullptr, nullptr, nullptr);
+    std::vector<std::string> lines = {
+        Format("result %d", err),
+        Format("message %s (%zu bytes)", Quoted(host.out_data.return_msg, sizeof host.out_data.return_msg).c_str(),
+               strnlen(host.out_data.return_msg, sizeof host.out_data.return_msg)),
+        Format("suites still held: %d", host.suites_held)};
+    lines.insert(lines.end(), host.calls.begin(), host.calls.end());
+    result.records.push_back(TextRecord(about.name, lines));
+  }
+  {
+    SimulatedHost host;
+    PF_PreRenderInput input{};
+    input.output_request.rect = {10, 20, 110, 220};
+    PF_PreRenderOutput output{};
+    output.result_rect = {-1, -1, -1, -1};
+    output.max_result_rect = {-2, -2, -2, -2};
+    PF_PreRenderExtra extra{&input, &output};
+    const PF_Err err =
+        module.effect_main(PF_Cmd_SMART_PRE_RENDER, &host.in_data, &host.out_data, nullptr, nullptr, &extra);
+    const PF_LRect& r = output.result_rect;
+    const PF_LRect& m = output.max_result_rect;
+    std::vector<std::string> lines = {Format("result %d", err),
+                                      Format("result_rect %d %d %d %d", r.left, r.top, r.right, r.bottom),
+                                      Format("max_result_rect %d %d %d %d", m.left, m.top, m.right, m.bottom)};
+    lines.insert(lines.end(), host.calls.begin(), host.calls.end());
+    result.records.push_back(TextRecord("smart-pre-render", lines));
+  }
+  {
+    // Commands the module does not serve leave everything as it was.
+    std::vector<std::string> lines;
+    for (PF_Cmd cmd : {-1, 2, 3, 5, 10, 12, 22, int{PF_Cmd_SMART_RENDER}, 1000}) {
+      SimulatedHost host;
+      std::memset(&host.out_data, 0x5A, sizeof host.out_data);
+      const PF_OutData before = host.out_data;
+      const PF_Err err = module.effect_main(cmd, &host.in_data, &host.out_data, nullptr, nullptr, nullptr);
+      lines.push_back(Format("command %d result %d out_data %s calls %zu", cmd, err,
+                             std::memcmp(&before, &host.out_data, sizeof before) == 0 ? "unchanged" : "changed",
+                             host.calls.size()));
+    }
+    result.records.push_back(TextRecord("unserved-commands", lines));
+  }
+}
+
+}  // namespace
+
+SessionResult RunModuleSession(const ModuleLibrary& module) {
+  SessionResult result;
+  result.records.push_back(RegistrationRecord(module));
+  CommandRecords(module, result);
+  for (const RenderCase& c : RenderCasesAtEveryDepth()) {
+    for (const Depth& format : {k8Bit, k16Bit, kFloat}) Render(module, c, format, result);
+  }
+  for (const SingleRender& single : SingleRenders()) Render(module, single.render, single.format, result);
+  result.records.push_back(TaperPowerProbe());
+  result.records.push_back(SmoothingExponentialProbe());
+  return result;
+}
+
+}  // namespace smeartrace::testhost
