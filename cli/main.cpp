@@ -42,6 +42,18 @@ bool AsksForHelp(int argc, char** argv) {
   return false;
 }
 
+// The first argument that is neither an option nor the value of --module: the command.
+std::string FirstWord(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--module") == 0) {
+      ++i;
+    } else if (argv[i][0] != '-') {
+      return argv[i];
+    }
+  }
+  return "";
+}
+
 int Fail(const std::string& message, int status) {
   std::fprintf(stderr, "smeartrace: error: %s\n", message.c_str());
   return status;
@@ -113,6 +125,11 @@ int Run(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);
     CLI::App* where = render->parsed() ? render : demo->parsed() ? demo : info->parsed() ? info : &app;
+    if (where == &app) {
+      if (const std::string word = FirstWord(argc, argv); !word.empty()) {
+        return Fail("unknown command \"" + word + "\" (use render, demo or info)", kExitUsage);
+      }
+    }
     const std::string hint = where == &app ? "smeartrace --help" : "smeartrace " + where->get_name() + " --help";
     return Fail(std::string(e.what()) + " (see " + hint + ")", kExitUsage);
   }

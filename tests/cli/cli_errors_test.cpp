@@ -1,0 +1,130 @@
+// Every way a render can be asked wrongly: one clear line on standard error, a non-zero exit
+// status, no crash, and no output file, not even a partial one.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "cli_test_support.h"
+
+namespace smeartrace::cli {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  std::string message;  // what the one line must say, after "smeartrace: error: "
+};
+
+// The scratch directory holds in.png (8 x 8), cut.png (a damaged PNG), photo.jpg, a folder
+// named folder.png, nopath.svg (an SVG without a path) and bad.json (a vertex without "y").
+void Populate(const ScratchDir& dir) {
+  WritePixels(dir / "in.png", RandomPixels(PixelDepth::kArgb8, 8, 8, 1));
+  std::ifstream in(dir / "in.png", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() - 20);
+  WritePixels(dir / "photo.jpg", RandomPixels(PixelDepth::kArgb8, 8, 8, 1, 3));
+  fs::create_directory(dir.path() / "folder.png");
+  std::ofstream(dir / "nopath.svg") << "<svg xmlns='http://www.w3.org/2000/svg'><rect width='4' height='4'/></svg>";
+  std::ofstream(dir / "bad.json") << R"({"vertices": [{"x": 1, "tan_in_x": 0, "tan_in_y": 0, "tan_out_x": 0, "tan_out_y": 0}]})";
+}
+
+std::vector<std::string> Render(std::vector<std::string> extra, const std::string& input = "in.png",
+                                const std::string& output = "out.png") {
+  std::vector<std::string> args = {"render", input, "-o", output, "--path", "M 0 0 L 7 7"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+const ErrorCase kCases[] = {
+    // Input files
+    {"MissingInput", Render({}, "missing.png"), 1, "cannot read missing.png: no such file"},
+    {"InputIsADirectory", Render({}, "folder.png"), 1, "cannot read folder.png: it is a directory"},
+    {"DamagedInput", Render({}, "cut.png"), 1, "cannot read cut.png: "},
+    {"UnsupportedInputFormat", Render({}, "photo.jpg"), 1, "unsupported image format \"jpeg\" in photo.jpg"},
+    // Paths
+    {"BadPathSyntax", {"render", "in.png", "-o", "out.png", "--path", "M 0 0 L 5 5 Q 1"}, 1,
+     "bad path data at column 13: \"Q 1\""},
+    {"PathWithNoSegment", {"render", "in.png", "-o", "out.png", "--path", "M 3 3"}, 1, "the path has no segment"},
+    {"EmptyPath", {"render", "in.png", "-o", "out.png", "--path", ""}, 1, "the path has no segment"},
+    {"SvgWithoutPath", {"render", "in.png", "-o", "out.png", "--path", "nopath.svg"}, 1, "nopath.svg has no <path> element"},
+    {"MissingPathFile", {"render", "in.png", "-o", "out.png", "--path", "gone.json"}, 1, "cannot read path file gone.json"},
+    {"JsonVertexWithoutY", {"render", "in.png", "-o", "out.png", "--path", "bad.json"}, 1, "bad.json: vertex 0 has no \"y\""},
+    {"PathIdWithoutSvg", Render({"--path-id", "x"}), 2, "--path-id needs --path to name an .svg file"},
+    // Options and values
+    {"UnknownOption", Render({"--blur", "3"}), 2, "not expected: 3 --blur"},
+    {"UnknownCommand", {"paint"}, 2, "unknown command \"paint\" (use render, demo or info)"},
+    {"NoCommand", {}, 2, "A subcommand is required"},
+    {"MissingOutput", {"render", "in.png", "--path", "M 0 0 L 1 1"}, 2, "--output is required"},
+    {"MissingPath", {"render", "in.png", "-o", "out.png"}, 2, "--path is required"},
+    {"BlurAmountTooLarge", Render({"--blur-amount", "501"}), 2,
+     "--blur-amount 501 is out of range: Blur Amount takes 0 to 500"},
+    {"SmoothnessNegative", Render({"--smoothness=-0.1"}), 2, "--smoothness -0.1 is out of range: Smoothness takes 0 to 1"},
+    {"SamplesTooFew", Render({"--samples", "2"}), 2, "--samples 2 is out of range: Samples takes 4 to 64"},
+    {"NotANumber", Render({"--taper", "lots"}), 2, "--taper"},
+    {"BadSwitch", Render({"--dynamic-sampling", "sometimes"}), 2, "Dynamic Sampling takes on or off"},
+    {"BadDownsample", Render({"--downsample", "2"}), 2, "bad --downsample \"2\""},
+    {"ZeroDownsample", Render({"--downsample", "1/0"}), 2, "bad --downsample \"1/0\""},
+    {"BadFrames", Render({"--frames", "5-1"}, "in%d.png", "out%d.png"), 2, "range runs backwards"},
+    {"FramesWithoutPattern", Render({"--frames", "1-2"}), 2, "--frames needs INPUT to be a frame pattern"},
+    {"FramesIntoOneFile", Render({"--frames", "1-2"}, "in%d.png"), 2, "--frames needs OUTPUT to be a frame pattern"},
+    {"BadFramePattern", Render({"--frames", "1"}, "in%s.png"), 2, "bad frame pattern \"in%s.png\""},
+    // Outputs
+    {"UnsupportedOutputFormat", Render({}, "in.png", "out.jpg"), 2, "cannot write out.jpg: unsupported output format"},
+    {"OutputDirectoryMissing", Render({}, "in.png", "nowhere/out.png"), 1, "cannot write nowhere/out.png: no directory"},
+    {"OutputIsADirectory", Render({}, "in.png", "folder.png"), 1, "cannot write folder.png: it is a directory"},
+    {"FieldPreviewUnwritable", Render({"--field-preview", "nowhere/f.png"}), 1, "cannot write nowhere/f.png"},
+    // The module
+    {"ModuleMissing", Render({"--module", "/nonexistent/smeartrace.so"}), 1, "cannot load the effect module"},
+    {"NotAModule", Render({"--module", "libm.so.6"}), 1, "libm.so.6 is not an effect module"},
+};
+
+class CliErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CliErrors, OneLineNonZeroExitAndNoOutput) {
+  const ErrorCase& c = GetParam();
+  ScratchDir dir;
+  Populate(dir);
+  const std::vector<std::string> before = dir.Entries();
+
+  const CliRun run = RunCli(c.args, dir.path());
+  EXPECT_EQ(run.exit_status, c.status);
+  EXPECT_EQ(run.err.rfind("smeartrace: error: ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "exactly one line: " << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(dir.Entries(), before) << "no output and no temporary file left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliErrors, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliErrors, AFailedRenderKeepsTheOldOutputWhole) {
+  ScratchDir dir;
+  Populate(dir);
+  WritePixels(dir / "out.png", RandomPixels(PixelDepth::kArgb8, 5, 5, 9));
+  const RgbaPixels old = ReadPixels(dir / "out.png", PixelDepth::kArgb8);
+  const CliRun run = RunCli(Render({}, "cut.png"), dir.path());
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(ReadPixels(dir / "out.png", PixelDepth::kArgb8).bytes, old.bytes);
+}
+
+TEST(CliErrors, AFrameThatFailsIsNamedAndTheOthersStayWhole) {
+  ScratchDir dir;
+  Populate(dir);
+  fs::copy_file(dir / "in.png", dir / "f1.png");
+  fs::copy_file(dir / "cut.png", dir / "f2.png");
+  const CliRun run =
+      RunCli({"render", "f%d.png", "--frames", "1-2", "-o", "o%d.png", "--path", "M 0 0 L 7 7", "-j", "1"}, dir.path());
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err.rfind("smeartrace: error: frame 2: cannot read f2.png: ", 0), 0u) << run.err;
+  EXPECT_EQ(ReadPixels(dir / "o1.png", PixelDepth::kArgb8).width, 8);
+  EXPECT_FALSE(fs::exists(dir.path() / "o2.png"));
+}
+
+}  // namespace
+}  // namespace smeartrace::cli

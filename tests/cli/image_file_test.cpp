@@ -1,0 +1,233 @@
+// Image files through the renderer's reader and writer: exact round trips at every depth, the
+// alpha association rules per format, channel layouts, and the failure cases.
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <OpenImageIO/imageio.h>
+
+#include "cli_error.h"
+#include "cli_test_support.h"
+#include "image_file.h"
+
+namespace smeartrace::cli {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+std::vector<unsigned char> Bytes(const ArgbImage& image) { return image.pixels; }
+
+struct RoundTrip {
+  const char* file;
+  PixelDepth depth;
+};
+
+class ExactRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(ExactRoundTrip, StraightValuesReachTheModuleAndTheFileAsStored) {
+  ScratchDir dir;
+  const RoundTrip c = GetParam();
+  const RgbaPixels stored = RandomPixels(c.depth, 13, 7, 99);
+  WritePixels(dir / c.file, stored);
+
+  const ImageFile read = ReadImageFile(dir / c.file);
+  EXPECT_EQ(read.image.depth, c.depth);
+  EXPECT_EQ(Bytes(read.image), ToArgb(stored)) << "values changed on the way in";
+
+  const std::string copy = dir / (std::string("copy-") + c.file);
+  WriteImageFile(copy, read.image, &read);
+  const RgbaPixels written = ReadPixels(copy, c.depth);
+  EXPECT_EQ(written.channels, 4);
+  EXPECT_EQ(written.bytes, stored.bytes) << "values changed on the way out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExactRoundTrip,
+                         ::testing::Values(RoundTrip{"a.png", PixelDepth::kArgb8}, RoundTrip{"a.tif", PixelDepth::kArgb8},
+                                           RoundTrip{"b.png", PixelDepth::kArgb16},
+                                           RoundTrip{"b.tif", PixelDepth::kArgb16},
+                                           RoundTrip{"c.tif", PixelDepth::kArgbFloat}),
+                         [](const auto& info) { return std::string(info.param.file).substr(0, 1) + "_" +
+                                                       std::string(info.param.file).substr(2); });
+
+TEST(ImageFile, ExrColourIsUnpremultipliedOnReadAndPremultipliedOnWrite) {
+  ScratchDir dir;
+  RgbaPixels premultiplied;
+  premultiplied.depth = PixelDepth::kArgbFloat;
+  premultiplied.width = 3;
+  premultiplied.height = 1;
+  premultiplied.bytes.resize(3 * 4 * 4);
+  const float values[] = {0.25f, 0.5f, 0.125f, 0.5f,   // straight (0.5, 1, 0.25) at alpha 0.5
+                          0.3f, 0.2f, 0.1f, 0.0f,      // alpha 0: colour kept as stored
+                          2.0f, 1.0f, 0.0f, 1.0f};     // opaque, above 1 stays above 1
+  std::memcpy(premultiplied.bytes.data(), values, sizeof values);
+  WritePixels(dir / "p.exr", premultiplied, "float", /*associated_alpha=*/true);
+
+  const ImageFile read = ReadImageFile(dir / "p.exr");
+  ASSERT_EQ(read.image.depth, PixelDepth::kArgbFloat);
+  const float* argb = reinterpret_cast<const float*>(read.image.pixels.data());
+  const float expected[] = {0.5f, 0.5f, 1.0f, 0.25f, 0.0f, 0.3f, 0.2f, 0.1f, 1.0f, 2.0f, 1.0f, 0.0f};
+  for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(argb[i], expected[i]) << i;
+
+  WriteImageFile(dir / "q.exr", read.image, &read);
+  const RgbaPixels back = ReadPixels(dir / "q.exr", PixelDepth::kArgbFloat);
+  // Alpha 0 loses the colour on the way out, as premultiplied storage must.
+  const float expected_back[] = {0.25f, 0.5f, 0.125f, 0.5f, 0, 0, 0, 0, 2.0f, 1.0f, 0.0f, 1.0f};
+  for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(back.data<float>()[i], expected_back[i]) << i;
+}
+
+TEST(ImageFile, HalfExrStaysHalfAndIntegersGoToExrNormalised) {
+  ScratchDir dir;
+  RgbaPixels half = RandomPixels(PixelDepth::kArgbFloat, 4, 4, 5);
+  WritePixels(dir / "h.exr", half, "half", true);
+  const ImageFile read = ReadImageFile(dir / "h.exr");
+  WriteImageFile(dir / "h2.exr", read.image, &read);
+  auto in = OIIO::ImageInput::open(dir / "h2.exr");
+  ASSERT_TRUE(in);
+  EXPECT_EQ(in->spec().format, OIIO::TypeDesc::HALF);
+
+  ArgbImage eight(PixelDepth::kArgb8, 1, 1);
+  const uint8_t pixel[] = {51, 255, 102, 0};  // alpha 0.2, red 1, green 0.4
+  std::memcpy(eight.pixels.data(), pixel, 4);
+  WriteImageFile(dir / "e.exr", eight);
+  const RgbaPixels e = ReadPixels(dir / "e.exr", PixelDepth::kArgbFloat);
+  EXPECT_NEAR(e.data<float>()[0], 0.2f, 1e-6);
+  EXPECT_NEAR(e.data<float>()[1], 0.08f, 1e-6);
+  EXPECT_NEAR(e.data<float>()[3], 0.2f, 1e-6);
+}
+
+TEST(ImageFile, TiffWithAssociatedAlphaIsUnpremultiplied) {
+  ScratchDir dir;
+  RgbaPixels p;
+  p.depth = PixelDepth::kArgb8;
+  p.width = 1;
+  p.height = 1;
+  p.bytes = {64, 32, 0, 128};  // premultiplied at alpha 128
+  WritePixels(dir / "assoc.tif", p, "", /*associated_alpha=*/true);
+  const ImageFile read = ReadImageFile(dir / "assoc.tif");
+  EXPECT_EQ(Bytes(read.image), std::vector<unsigned char>({128, 128, 64, 0}));
+}
+
+TEST(ImageFile, FilesWithoutAlphaAreOpaqueAndGreyFillsEveryColour) {
+  ScratchDir dir;
+  RgbaPixels rgb = RandomPixels(PixelDepth::kArgb16, 3, 2, 1, 3);
+  WritePixels(dir / "rgb.png", rgb);
+  const ImageFile read_rgb = ReadImageFile(dir / "rgb.png");
+  EXPECT_EQ(Bytes(read_rgb.image), ToArgb(rgb));
+
+  RgbaPixels grey;
+  grey.depth = PixelDepth::kArgb8;
+  grey.width = 2;
+  grey.height = 1;
+  grey.channels = 2;  // grey and alpha
+  grey.bytes = {10, 200, 30, 0};
+  WritePixels(dir / "grey.png", grey);
+  EXPECT_EQ(Bytes(ReadImageFile(dir / "grey.png").image), std::vector<unsigned char>({200, 10, 10, 10, 0, 30, 30, 30}));
+}
+
+TEST(ImageFile, FloatToPngIsStoredAtSixteenBits) {
+  ScratchDir dir;
+  ArgbImage image(PixelDepth::kArgbFloat, 1, 1);
+  const float pixel[] = {1.0f, 0.5f, 2.0f, -1.0f};
+  std::memcpy(image.pixels.data(), pixel, sizeof pixel);
+  WriteImageFile(dir / "f.png", image);
+  const RgbaPixels back = ReadPixels(dir / "f.png", PixelDepth::kArgb16);
+  EXPECT_EQ(std::vector<uint16_t>(back.data<uint16_t>(), back.data<uint16_t>() + 4),
+            std::vector<uint16_t>({32768, 65535, 0, 65535}));
+  auto in = OIIO::ImageInput::open(dir / "f.png");
+  EXPECT_EQ(in->spec().format, OIIO::TypeDesc::UINT16);
+}
+
+std::string ReadError(const std::string& file) {
+  try {
+    ReadImageFile(file);
+  } catch (const CliError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+TEST(ImageFile, ReadErrors) {
+  ScratchDir dir;
+  WritePixels(dir / "good.png", RandomPixels(PixelDepth::kArgb8, 16, 16, 3));
+  {
+    std::ifstream in(dir / "good.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(dir / "text.png", std::ios::binary) << "not an image at all";
+  }
+  RgbaPixels rgb = RandomPixels(PixelDepth::kArgb8, 4, 4, 3, 3);
+  WritePixels(dir / "photo.jpg", rgb);
+  WritePixels(dir / "signed.tif", RandomPixels(PixelDepth::kArgb8, 4, 4, 3), "int16");
+  fs::create_directory(dir / "folder.png");
+
+  const struct {
+    std::string file, message;
+  } cases[] = {
+      {dir / "missing.png", "cannot read " + (dir / "missing.png") + ": no such file"},
+      {dir / "folder.png", "it is a directory"},
+      {dir / "cut.png", "cannot read " + (dir / "cut.png") + ": "},
+      {dir / "text.png", "cannot read " + (dir / "text.png") + ": "},
+      {dir / "photo.jpg", "unsupported image format \"jpeg\""},
+      {dir / "signed.tif", "unsupported pixel type \"int16\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string message = ReadError(c.file);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
+  }
+}
+
+TEST(ImageFile, OutputChecksBeforeAnyWork) {
+  ScratchDir dir;
+  fs::create_directory(dir / "sub");
+  std::ofstream(dir / "plainfile") << "x";
+  EXPECT_EQ(CheckOutputFile(dir / "sub/out.exr"), "openexr");
+  EXPECT_EQ(CheckOutputFile(dir / "out.TIFF"), "tiff");
+  const struct {
+    std::string file, message;
+  } cases[] = {
+      {dir / "out.jpg", "unsupported output format"},
+      {dir / "out", "unsupported output format"},
+      {dir / "nowhere/out.png", "no directory"},
+      {dir / "plainfile/out.png", "is not a directory"},
+      {dir / "sub", "it is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    try {
+      CheckOutputFile(c.file);
+      ADD_FAILURE() << "accepted";
+    } catch (const CliError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>({"plainfile", "sub"})) << "the probe leaves nothing behind";
+}
+
+TEST(ImageFile, AFailedWriteLeavesNeitherAPartialFileNorATemporary) {
+  ScratchDir dir;
+  // A non-empty directory under the output name: the file is written beside it, and the
+  // rename into place fails.
+  fs::create_directories(dir / "out.png/keep");
+  ArgbImage image(PixelDepth::kArgb8, 4, 4);
+  EXPECT_THROW(WriteImageFile(dir / "out.png", image), CliError);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>({"out.png"}));
+  EXPECT_TRUE(fs::is_directory(dir / "out.png/keep"));
+}
+
+TEST(ImageFile, AWriteReplacesAnExistingFileWhole) {
+  ScratchDir dir;
+  WritePixels(dir / "out.png", RandomPixels(PixelDepth::kArgb8, 64, 64, 1));
+  ArgbImage image(PixelDepth::kArgb8, 2, 2);
+  WriteImageFile(dir / "out.png", image);
+  const RgbaPixels back = ReadPixels(dir / "out.png", PixelDepth::kArgb8);
+  EXPECT_EQ(back.width, 2);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>({"out.png"}));
+}
+
+}  // namespace
+}  // namespace smeartrace::cli
