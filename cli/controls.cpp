@@ -96,7 +96,9 @@ ControlOptions::ControlOptions(const std::vector<PF_ParamDef>& declared, CLI::Ap
     auto option = std::make_unique<Option>();
     option->index = i;
     option->flag = "--" + name;
-    const std::string about = std::string(def.name) + ": " + DescribeRange(def) + ", default " + DescribeDefault(def);
+    const bool is_flag = def.param_type == PF_Param_CHECKBOX && !def.u.bd.dflt;
+    const std::string about = std::string(def.name) + (is_flag ? ": off unless given"
+                                                               : ": " + DescribeRange(def) + ", default " + DescribeDefault(def));
     switch (def.param_type) {
       case PF_Param_FLOAT_SLIDER:
         option->cli = command.add_option(option->flag, option->float_value, about)->type_name("NUMBER");
@@ -105,7 +107,7 @@ ControlOptions::ControlOptions(const std::vector<PF_ParamDef>& declared, CLI::Ap
         option->cli = command.add_option(option->flag, option->int_value, about)->type_name("INTEGER");
         break;
       case PF_Param_CHECKBOX:
-        if (def.u.bd.dflt) {
+        if (!is_flag) {
           option->cli = command.add_option(option->flag, option->switch_text, about)->type_name("on|off");
         } else {
           option->cli = command.add_flag(option->flag, option->flag_value, about);

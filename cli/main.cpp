@@ -107,6 +107,7 @@ int Run(int argc, char** argv) {
   render->add_option("--field-preview", options.field_preview,
                      "Also write a picture of the direction field: hue for the smear's direction, brightness "
                      "for its reach");
+  render->footer("Also: --module, --quiet and --verbose (see smeartrace --help).");
   std::optional<ControlOptions> controls;
   if (module) controls.emplace(module->params(), *render);
 

@@ -19,6 +19,7 @@ struct ErrorCase {
   int status;
   std::string message;  // what the one line must say, after "smeartrace: error: "
 };
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 // The scratch directory holds in.png (8 x 8), cut.png (a damaged PNG), photo.jpg, a folder
 // named folder.png, nopath.svg (an SVG without a path) and bad.json (a vertex without "y").

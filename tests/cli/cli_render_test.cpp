@@ -35,6 +35,7 @@ struct BitExactCase {
   const char* extension;
   TestControls controls;
 };
+void PrintTo(const BitExactCase& c, std::ostream* os) { *os << c.name; }
 
 TestControls With(void (*change)(TestControls&)) {
   TestControls c;

@@ -250,16 +250,18 @@ TEST(FieldPreview, HueFollowsTheSmearAndBrightnessItsReach) {
   TestControls controls;
   BlurSettings settings = controls.Settings();
   settings.smoothness = 0;
-  ArgbImage forward = RenderFieldPreview(rightwards, 40, 20, settings);
+  const ArgbImage forward = RenderFieldPreview(rightwards, 40, 20, settings);
   const uint8_t* p = forward.row(2) + 4 * 20;  // off the path
   EXPECT_EQ(std::vector<int>(p, p + 4), std::vector<int>({255, 255, 0, 0})) << "full-reach red: to the right";
 
   settings.not_reversed = false;  // Reverse: the samples lie ahead, the smear runs left
-  const uint8_t* q = RenderFieldPreview(rightwards, 40, 20, settings).row(2) + 4 * 20;
+  const ArgbImage backward = RenderFieldPreview(rightwards, 40, 20, settings);
+  const uint8_t* q = backward.row(2) + 4 * 20;
   EXPECT_EQ(std::vector<int>(q, q + 4), std::vector<int>({255, 0, 255, 255})) << "cyan: to the left";
 
   settings.start_blur = settings.end_blur = 50;  // half strength: a quarter of the reach
-  const uint8_t* r = RenderFieldPreview(rightwards, 40, 20, settings).row(2) + 4 * 20;
+  const ArgbImage half = RenderFieldPreview(rightwards, 40, 20, settings);
+  const uint8_t* r = half.row(2) + 4 * 20;
   EXPECT_EQ(r[2], 64);
 }
 

@@ -24,6 +24,7 @@ struct RoundTrip {
   const char* file;
   PixelDepth depth;
 };
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.file; }
 
 class ExactRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
