@@ -184,7 +184,10 @@ PF_Err ReportProgress(PF_ProgPtr effect_ref, A_long current, A_long total) {
 }
 
 std::string CommandError(const char* what, PF_Err error) {
-  return std::string("the effect module failed ") + what + " (error " + std::to_string(error) + ")";
+  std::string text = std::string("the effect module failed ") + what + " (error " + std::to_string(error);
+  if (error == PF_Err_INTERNAL_STRUCT_DAMAGED) text += ": out of memory or an internal failure";
+  if (error == PF_Err_BAD_CALLBACK_PARAM) text += ": a host suite it needs was missing";
+  return text + ")";
 }
 
 }  // namespace

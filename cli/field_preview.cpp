@@ -21,14 +21,15 @@ const PF_ParamDef* FindParam(const std::vector<PF_ParamDef>& params, const char*
   return nullptr;
 }
 
-float FloatValue(const std::vector<PF_ParamDef>& params, const char* name, float fallback) {
+// Narrowed to single precision, as the front end reads a float slider.
+void ReadFloat(const std::vector<PF_ParamDef>& params, const char* name, float& value) {
   const PF_ParamDef* def = FindParam(params, name);
-  return def && def->param_type == PF_Param_FLOAT_SLIDER ? static_cast<float>(def->u.fs_d.value) : fallback;
+  if (def && def->param_type == PF_Param_FLOAT_SLIDER) value = static_cast<float>(def->u.fs_d.value);
 }
 
-bool CheckboxValue(const std::vector<PF_ParamDef>& params, const char* name, bool fallback) {
+void ReadCheckbox(const std::vector<PF_ParamDef>& params, const char* name, bool& value) {
   const PF_ParamDef* def = FindParam(params, name);
-  return def && def->param_type == PF_Param_CHECKBOX ? def->u.bd.value != 0 : fallback;
+  if (def && def->param_type == PF_Param_CHECKBOX) value = def->u.bd.value != 0;
 }
 
 // Hue in turns (0..1), full saturation, value v.
@@ -54,24 +55,30 @@ void HueToRgb(float hue, float v, uint8_t rgb[3]) {
 }  // namespace
 
 BlurSettings PreviewSettings(const std::vector<PF_ParamDef>& params, PF_RationalScale downsample) {
+  // Controls the module does not declare keep the engine's own defaults.
   BlurSettings s;
   const PF_ParamDef* samples = FindParam(params, "Samples");
   if (samples && samples->param_type == PF_Param_SLIDER) s.samples = samples->u.sd.value;
+  float blur_amount = s.amount / 5.0f, taper = s.taper / 0.1f;
+  ReadFloat(params, "Blur Amount", blur_amount);
+  ReadFloat(params, "Taper", taper);
   float factor = 5.0f;
   if (downsample.num > 0 && downsample.den != 0) {
     factor = (static_cast<float>(downsample.num) / static_cast<float>(downsample.den)) * 5.0f;
   }
-  s.amount = factor * FloatValue(params, "Blur Amount", 100.0f);
-  s.taper = FloatValue(params, "Taper", 10.0f) * 0.1f;
-  s.start_blur = FloatValue(params, "Start Blur", 100.0f);
-  s.end_blur = FloatValue(params, "End Blur", 100.0f);
-  s.start_fall_off = FloatValue(params, "Start Fall Off", 0.0f);
-  s.end_fall_off = FloatValue(params, "End Fall Off", 100.0f);
-  s.bidirectional = CheckboxValue(params, "Bidirectional", false);
-  s.not_reversed = !CheckboxValue(params, "Reverse", false);
-  s.dynamic_sampling = CheckboxValue(params, "Dynamic Sampling", true);
-  s.smoothness = FloatValue(params, "Smoothness", 0.5f);
-  s.ignore_alpha = CheckboxValue(params, "Ignore Alpha", false);
+  s.amount = factor * blur_amount;
+  s.taper = taper * 0.1f;
+  ReadFloat(params, "Start Blur", s.start_blur);
+  ReadFloat(params, "End Blur", s.end_blur);
+  ReadFloat(params, "Start Fall Off", s.start_fall_off);
+  ReadFloat(params, "End Fall Off", s.end_fall_off);
+  ReadFloat(params, "Smoothness", s.smoothness);
+  bool reverse = !s.not_reversed;
+  ReadCheckbox(params, "Reverse", reverse);
+  s.not_reversed = !reverse;
+  ReadCheckbox(params, "Bidirectional", s.bidirectional);
+  ReadCheckbox(params, "Dynamic Sampling", s.dynamic_sampling);
+  ReadCheckbox(params, "Ignore Alpha", s.ignore_alpha);
   return s;
 }
 

@@ -34,10 +34,14 @@ std::string PrescanModuleOption(int argc, char** argv) {
   return path;
 }
 
+// Help and the version work without a module.
 bool AsksForHelp(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--") == 0) break;
-    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) return true;
+    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0 ||
+        std::strcmp(argv[i], "--version") == 0) {
+      return true;
+    }
   }
   return false;
 }
@@ -107,7 +111,8 @@ int Run(int argc, char** argv) {
   render->add_option("--field-preview", options.field_preview,
                      "Also write a picture of the direction field: hue for the smear's direction, brightness "
                      "for its reach");
-  render->footer("Also: --module, --quiet and --verbose (see smeartrace --help).");
+  render->footer(module_error.empty() ? "Also: --module, --quiet and --verbose (see smeartrace --help)."
+                                      : "Control options are not listed: " + module_error);
   std::optional<ControlOptions> controls;
   if (module) controls.emplace(module->params(), *render);
 

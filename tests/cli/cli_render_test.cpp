@@ -225,6 +225,11 @@ TEST(CliModule, FoundBesideTheBuildOrNamedByOptionOrEnvironment) {
   const CliRun env = RunCli({"info"}, dir.path(), {"SMEARTRACE_MODULE=/nonexistent.so"});
   EXPECT_EQ(env.exit_status, 1);
   EXPECT_NE(env.err.find("cannot load the effect module /nonexistent.so"), std::string::npos) << env.err;
+  // Help still works, and says why the controls are missing.
+  const CliRun help = RunCli({"render", "--help"}, dir.path(), {"SMEARTRACE_MODULE=/nonexistent.so"});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_NE(help.out.find("--path"), std::string::npos);
+  EXPECT_EQ(help.out.find("--blur-amount"), std::string::npos);
 }
 
 }  // namespace
