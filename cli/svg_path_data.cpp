@@ -19,10 +19,15 @@ namespace {
 
 namespace coord = svgpp::tag::coordinate;
 
-// Receives absolute move, line and cubic events and builds the vertex chain.
+// Receives absolute move, line and cubic events and builds the vertex chain. The pen follows
+// every event, those of an ignored second subpath too, exactly as the adapter's does, so arcs
+// can be checked from the point they really start at.
 class VertexCollector {
  public:
   void path_move_to(double x, double y, coord::absolute) {
+    MovePen(x, y);
+    subpath_x_ = x;
+    subpath_y_ = y;
     ++moves_;
     if (vertices_.size() >= 2) {
       second_subpath_ = second_subpath_ ? second_subpath_ : moves_;
@@ -30,16 +35,16 @@ class VertexCollector {
     }
     // A move before any segment only changes where the path starts.
     vertices_.assign(1, PF_PathVertex{x, y, x, y, x, y});
-    start_x_ = x;
-    start_y_ = y;
   }
 
   void path_line_to(double x, double y, coord::absolute) {
+    MovePen(x, y);
     if (Ignored()) return;
     vertices_.push_back(PF_PathVertex{x, y, x, y, x, y});
   }
 
   void path_cubic_bezier_to(double x1, double y1, double x2, double y2, double x, double y, coord::absolute) {
+    MovePen(x, y);
     if (Ignored()) return;
     vertices_.back().tan_out_x = x1;
     vertices_.back().tan_out_y = y1;
@@ -47,16 +52,16 @@ class VertexCollector {
   }
 
   void path_close_subpath() {
-    if (Ignored()) return;
-    const PF_PathVertex& last = vertices_.back();
-    if (last.x != start_x_ || last.y != start_y_) path_line_to(start_x_, start_y_, coord::absolute());
+    if (!Ignored() && (pen_x_ != subpath_x_ || pen_y_ != subpath_y_)) {
+      vertices_.push_back(PF_PathVertex{subpath_x_, subpath_y_, subpath_x_, subpath_y_, subpath_x_, subpath_y_});
+    }
+    MovePen(subpath_x_, subpath_y_);
   }
 
   void path_exit() {}
 
-  // Where the adapter keeps the pen: the end of the chain (or the origin before any move).
-  double current_x() const { return vertices_.empty() ? 0.0 : vertices_.back().x; }
-  double current_y() const { return vertices_.empty() ? 0.0 : vertices_.back().y; }
+  double pen_x() const { return pen_x_; }
+  double pen_y() const { return pen_y_; }
 
   std::vector<PF_PathVertex>& vertices() { return vertices_; }
   // 1-based number of the move command that began a second subpath, 0 when there is none.
@@ -64,9 +69,14 @@ class VertexCollector {
 
  private:
   bool Ignored() const { return second_subpath_ != 0 || vertices_.empty(); }
+  void MovePen(double x, double y) {
+    pen_x_ = x;
+    pen_y_ = y;
+  }
 
   std::vector<PF_PathVertex> vertices_;
-  double start_x_ = 0.0, start_y_ = 0.0;
+  double pen_x_ = 0.0, pen_y_ = 0.0;
+  double subpath_x_ = 0.0, subpath_y_ = 0.0;
   int moves_ = 0;
   int second_subpath_ = 0;
 };
@@ -75,8 +85,19 @@ using PathPolicy = svgpp::policy::path::minimal;
 using Adapter = svgpp::path_adapter<VertexCollector, PathPolicy, double>;
 using AdapterEvents = svgpp::detail::path_adapter_path_events_policy<Adapter, PathPolicy, double>;
 
-// Passes every event to the adapter, except the two degenerate arcs the SVG rules single out:
-// an arc whose end point is its start point is left out, and one with a zero radius is a line.
+// Radii so far apart that the ellipse's centre or angles overflow (rx 1e300, ry 1e-300) would
+// make the arc splitter loop without end; such an arc is drawn as its chord.
+bool ArcIsDrawable(double x1, double y1, double x2, double y2, double rx, double ry, double rotation, bool large_arc,
+                   bool sweep) {
+  double cx, cy, theta1, theta2;
+  svgpp::arc_endpoint_to_center(x1, y1, x2, y2, rx, ry, rotation * boost::math::constants::degree<double>(), large_arc,
+                                sweep, cx, cy, theta1, theta2);
+  return std::isfinite(rx) && std::isfinite(ry) && std::isfinite(cx) && std::isfinite(cy) && std::isfinite(theta1) &&
+         std::isfinite(theta2);
+}
+
+// Passes every event to the adapter, except the degenerate arcs: an arc whose end point is its
+// start point is left out, and one with a zero radius (or one that cannot be computed) is a line.
 struct ArcAwareEvents : AdapterEvents {
   using AdapterEvents::path_cubic_bezier_to;
   using AdapterEvents::path_line_to;
@@ -87,10 +108,11 @@ struct ArcAwareEvents : AdapterEvents {
                                      AbsoluteOrRelative tag) {
     const VertexCollector& out = adapter.get_output_context();
     constexpr bool kRelative = std::is_same_v<AbsoluteOrRelative, coord::relative>;
-    const double end_x = kRelative ? out.current_x() + x : x;
-    const double end_y = kRelative ? out.current_y() + y : y;
-    if (end_x == out.current_x() && end_y == out.current_y()) return;
-    if (rx == 0.0 || ry == 0.0) {
+    const double end_x = kRelative ? out.pen_x() + x : x;
+    const double end_y = kRelative ? out.pen_y() + y : y;
+    if (end_x == out.pen_x() && end_y == out.pen_y()) return;
+    if (rx == 0.0 || ry == 0.0 || !ArcIsDrawable(out.pen_x(), out.pen_y(), end_x, end_y, rx, ry,
+                                                 x_axis_rotation, large_arc_flag, sweep_flag)) {
       AdapterEvents::path_line_to(adapter, x, y, tag);
       return;
     }

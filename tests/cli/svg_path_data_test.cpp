@@ -113,6 +113,8 @@ TEST(SvgPathData, DegenerateArcs) {
   ExpectVerticesNear(ParseSvgPathData("M 0 0 A 0 5 0 0 1 10 0"), ParseSvgPathData("M 0 0 L 10 0"));
   ExpectVerticesNear(ParseSvgPathData("M 0 0 L 10 0 A 5 5 0 0 1 10 0"), ParseSvgPathData("M 0 0 L 10 0"));
   ExpectVerticesNear(ParseSvgPathData("M 0 0 L 10 0 a 5 5 0 1 1 0 0"), ParseSvgPathData("M 0 0 L 10 0"));
+  // Radii too far apart to compute the ellipse: drawn as the chord rather than split forever.
+  ExpectVerticesNear(ParseSvgPathData("M 0 0 A 1e300 1e-300 45 1 0 30 20"), ParseSvgPathData("M 0 0 L 30 20"));
 }
 
 TEST(SvgPathData, CloseAddsTheClosingSegmentOnlyWhenNeeded) {
@@ -144,6 +146,9 @@ TEST(SvgPathData, ErrorsNameTheColumnWhereParsingStopped) {
       {"M 0 0 A -5 5 0 0 1 10 0", "bad path data at column 7"},  // radii are not negative
       {"M 0 0 L 1 1 L 2 2 L 3 3 X 4 4 and more text", "column 25: \"X 4 4 and more t...\""},
       {"M 0 0 L 10 0 M 20 20 L 30 30", "more than one subpath (a second move at column 14)"},
+      // The arc starts where the second move left the pen, far beyond what the arc splitter can
+      // handle: it must be checked from there, or parsing never ends.
+      {"M 0 0 L 10 0 M 1e300 0 A 5 5 0 1 0 5 5", "more than one subpath (a second move at column 14)"},
       {"M 0 0 L 1e999 0", "bad path data at column 7"},  // beyond double range
   };
   for (const auto& c : cases) {
