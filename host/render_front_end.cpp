@@ -121,14 +121,7 @@ ProgressCallback ForwardProgress(const PF_InData& in_data) {
 void CallBlurEngine(PixelDepth depth, const ProgressCallback& progress,
                     std::span<const smeartrace::PF_PathVertex> vertices, const ImageView& input,
                     const ImageView& output, const BlurSettings& settings) {
-  switch (depth) {
-    case PixelDepth::kArgb8:
-      return RunBlurEngine<PixelDepth::kArgb8>(progress, vertices, input, output, settings);
-    case PixelDepth::kArgb16:
-      return RunBlurEngine<PixelDepth::kArgb16>(progress, vertices, input, output, settings);
-    case PixelDepth::kArgbFloat:
-      return RunBlurEngine<PixelDepth::kArgbFloat>(progress, vertices, input, output, settings);
-  }
+  RunBlurEngine(depth, progress, vertices, input, output, settings);
 }
 
 PixelDepth DepthForPixelFormat(PF_PixelFormat format) {
