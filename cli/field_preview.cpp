@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "blur_kernel.h"
 #include "direction_field.h"
 #include "field_smoothing.h"
 #include "path_tessellation.h"
@@ -90,18 +91,8 @@ ArgbImage RenderFieldPreview(std::span<const PF_PathVertex> vertices, int32_t wi
   DirectionField field = BuildDirectionField(samples, width, height);
   if (settings.smoothness > 0.0f) SmoothDirectionField(field, width, height, settings.smoothness);
 
-  // Strength along the path, as the blur pass ramps it (with Reverse off the ends swap).
-  float s_start = settings.start_blur * 0.01f, s_end = settings.end_blur * 0.01f;
-  if (settings.not_reversed) std::swap(s_start, s_end);
-  const float f_start = settings.start_fall_off * 0.01f, f_end = settings.end_fall_off * 0.01f;
-  const float span = f_end - f_start;
-  auto strength = [&](float u) {
-    if (!(span > 0.001f)) return (s_end + s_start) * 0.5f;
-    if (u < f_start) return s_start;
-    if (u > f_end) return s_end;
-    const float t = (u - f_start) / span;
-    return (1.0f - t) * s_start + t * s_end;
-  };
+  // Strength along the path, exactly as the blur pass ramps it.
+  const BlurConstants constants = MakeBlurConstants(settings);
 
   ArgbImage image(PixelDepth::kArgb8, width, height);
   for (int32_t y = 0; y < height; ++y) {
@@ -113,7 +104,7 @@ ArgbImage RenderFieldPreview(std::span<const PF_PathVertex> vertices, int32_t wi
       // field's direction; with Reverse on it runs against it.
       const float dx = settings.not_reversed ? dir[x].dir_x : -dir[x].dir_x;
       const float dy = settings.not_reversed ? dir[x].dir_y : -dir[x].dir_y;
-      const float s = strength(u[x]);
+      const float s = Strength(constants, u[x]);
       const float length2 = dx * dx + dy * dy;
       // The samples reach L^2 s^2 of the blur length from the pixel.
       const float reach = std::clamp(length2 * s * s, 0.0f, 1.0f);
