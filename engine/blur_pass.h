@@ -14,13 +14,6 @@
 
 namespace smeartrace {
 
-inline const uint8_t* RowOf(const ImageView& image, int32_t y) {
-  return static_cast<const uint8_t*>(image.base) + static_cast<ptrdiff_t>(y) * image.stride;
-}
-inline uint8_t* MutableRowOf(const ImageView& image, int32_t y) {
-  return static_cast<uint8_t*>(image.base) + static_cast<ptrdiff_t>(y) * image.stride;
-}
-
 // Blurs rows [row_begin, row_end) of the output. Reports progress before every 50th row when
 // `progress` is set.
 template <typename Adapter>
@@ -33,8 +26,8 @@ void BlurRows(const DirectionField& field, const ImageView& input, const ImageVi
     if (progress && *progress && y % 50 == 0) (*progress)(RowProgress(y, height), 100);
     const FieldDirection* dir = field.dir_row(y);
     const float* u = field.u_row(y);
-    const uint8_t* in_row = RowOf(input, y);
-    uint8_t* out_row = MutableRowOf(output, y);
+    const uint8_t* in_row = input.row(y);
+    uint8_t* out_row = output.row(y);
     for (int32_t x = 0; x < width; ++x) {
       uint8_t* out_pixel = out_row + static_cast<ptrdiff_t>(x) * Adapter::kBytes;
       PixelPlan plan;
@@ -47,7 +40,7 @@ void BlurRows(const DirectionField& field, const ImageView& input, const ImageVi
           const int32_t sx = SampleCoordinate(plan.vx, pos, x, width - 1);
           const int32_t sy = SampleCoordinate(plan.vy, pos, y, height - 1);
           const float w = TaperWeight(pos, settings.taper);
-          const Argb p = Adapter::Read(RowOf(input, sy) + static_cast<ptrdiff_t>(sx) * Adapter::kBytes);
+          const Argb p = Adapter::Read(input.row(sy) + static_cast<ptrdiff_t>(sx) * Adapter::kBytes);
           AccumulateSample<Adapter>(sums, p, w, settings.ignore_alpha);
         }
         written = FinishPixel<Adapter>(sums, settings.ignore_alpha, out_pixel);

@@ -2,6 +2,7 @@
 // per pixel depth. Plain memory only; nothing here knows about the host.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -34,6 +35,9 @@ struct ImageView {
   int32_t width = 0;
   int32_t height = 0;
   PixelDepth depth = PixelDepth::kArgb8;
+
+  // First byte of row y.
+  uint8_t* row(int32_t y) const { return static_cast<uint8_t*>(base) + static_cast<std::ptrdiff_t>(y) * stride; }
 };
 
 // The effect's controls in the form the engine consumes them (the front end derives them).

@@ -44,10 +44,6 @@ ImageView ViewOf(const PF_EffectWorld* world, PixelDepth depth) {
 
 bool IsEmpty(const ImageView& view) { return view.base == nullptr; }
 
-char* RowOf(const ImageView& view, int32_t y) {
-  return static_cast<char*>(view.base) + static_cast<std::ptrdiff_t>(y) * view.stride;
-}
-
 // True when the bytes the two views cover share any address.
 bool Overlap(const ImageView& a, const ImageView& b) {
   const auto range = [](const ImageView& v) {
@@ -79,7 +75,7 @@ class SourceImage {
     if (IsEmpty(input)) return;
     const int32_t rows = std::min(input.height, output.height);
     const size_t row_bytes = static_cast<size_t>(std::min(input.width, output.width)) * bpp;
-    for (int32_t y = 0; y < rows; ++y) std::memcpy(RowOf(view_, y), RowOf(input, y), row_bytes);
+    for (int32_t y = 0; y < rows; ++y) std::memcpy(view_.row(y), input.row(y), row_bytes);
   }
 
   const ImageView& view() const { return view_; }
@@ -199,7 +195,7 @@ void RenderFrontEnd(PixelDepth depth, const PF_InData& in_data, PF_ParamDef* con
 
   const SourceImage source(ViewOf(Param(params, kParamInputLayer).u.ld, depth), out_view);
   const size_t row_bytes = static_cast<size_t>(out_view.width) * BytesPerPixel(depth);
-  for (int32_t y = 0; y < out_view.height; ++y) std::memcpy(RowOf(out_view, y), RowOf(source.view(), y), row_bytes);
+  for (int32_t y = 0; y < out_view.height; ++y) std::memcpy(out_view.row(y), source.view().row(y), row_bytes);
 
   const PF_PathID path_id = Param(params, kParamMask).u.path_d.path_id;
   if (path_id == 0) return;  // no mask: the output is the input
