@@ -114,12 +114,6 @@ ProgressCallback ForwardProgress(const PF_InData& in_data) {
 
 }  // namespace
 
-void CallBlurEngine(PixelDepth depth, const ProgressCallback& progress,
-                    std::span<const smeartrace::PF_PathVertex> vertices, const ImageView& input,
-                    const ImageView& output, const BlurSettings& settings) {
-  RunBlurEngine(depth, progress, vertices, input, output, settings);
-}
-
 PixelDepth DepthForPixelFormat(PF_PixelFormat format) {
   switch (format) {
     case PF_PixelFormat_ARGB128:

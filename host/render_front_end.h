@@ -14,11 +14,6 @@ using EngineCall = void (*)(PixelDepth depth, const ProgressCallback& progress,
                             std::span<const smeartrace::PF_PathVertex> vertices, const ImageView& input,
                             const ImageView& output, const BlurSettings& settings);
 
-// Runs the engine instance for `depth`.
-void CallBlurEngine(PixelDepth depth, const ProgressCallback& progress,
-                    std::span<const smeartrace::PF_PathVertex> vertices, const ImageView& input,
-                    const ImageView& output, const BlurSettings& settings);
-
 // The depth the engine runs at for a host pixel format (8-bit for every unknown code).
 PixelDepth DepthForPixelFormat(PF_PixelFormat format);
 
@@ -31,11 +26,11 @@ BlurSettings MakeBlurSettings(const PF_InData& in_data, PF_ParamDef* const param
 // Queries the output's pixel format, writes the two debug lines and renders at that depth.
 // Returns PF_Err_NONE; failures leave as a thrown PF_Err or a standard exception.
 PF_Err RenderCommand(const PF_InData& in_data, PF_ParamDef* const params[], const PF_EffectWorld& output,
-                     EngineCall engine = &CallBlurEngine);
+                     EngineCall engine = &RunBlurEngine);
 
 // Copies the input layer into the output, then, when a mask path with at least one segment is
 // there, blurs along it. The path is checked back in and every suite released on every way out.
 void RenderFrontEnd(PixelDepth depth, const PF_InData& in_data, PF_ParamDef* const params[],
-                    const PF_EffectWorld& output, EngineCall engine = &CallBlurEngine);
+                    const PF_EffectWorld& output, EngineCall engine = &RunBlurEngine);
 
 }  // namespace smeartrace
