@@ -9,8 +9,8 @@
 
 #include "blur_kernel.h"
 #include "direction_field.h"
-#include "field_smoothing.h"
 #include "path_tessellation.h"
+#include "render_field.h"
 
 namespace smeartrace::cli {
 namespace {
@@ -85,11 +85,7 @@ BlurSettings PreviewSettings(const std::vector<PF_ParamDef>& params, PF_Rational
 
 ArgbImage RenderFieldPreview(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
                              const BlurSettings& settings) {
-  const int32_t steps =
-      SegmentStepCount(settings.dynamic_sampling, settings.samples, settings.amount, width, height);
-  const std::vector<PathSample> samples = TessellatePath(vertices, steps);
-  DirectionField field = BuildDirectionField(samples, width, height);
-  if (settings.smoothness > 0.0f) SmoothDirectionField(field, width, height, settings.smoothness);
+  const DirectionField field = BuildRenderField(vertices, width, height, settings);
 
   // Strength along the path, exactly as the blur pass ramps it.
   const BlurConstants constants = MakeBlurConstants(settings);
@@ -113,7 +109,10 @@ ArgbImage RenderFieldPreview(std::span<const PF_PathVertex> vertices, int32_t wi
       HueToRgb(hue, reach, out + 1);
     }
   }
-  for (const PathSample& sample : samples) {
+  // The path in white, at the points the field was built from.
+  const int32_t steps =
+      SegmentStepCount(settings.dynamic_sampling, settings.samples, settings.amount, width, height);
+  for (const PathSample& sample : TessellatePath(vertices, steps)) {
     const long x = std::lround(sample.x), y = std::lround(sample.y);
     if (x < 0 || y < 0 || x >= width || y >= height) continue;
     uint8_t* p = image.row(static_cast<int32_t>(y)) + 4 * x;

@@ -1,11 +1,14 @@
-// The engine entry: the fixed sequence of phases, the buffers one render owns, and the
-// progress schedule 0, 10, 30, 40, 60, every 50 rows, 100.
+// The engine entry: the choice of schedule, and the literal schedule itself (the fixed sequence
+// of phases, the buffers one render owns, and the progress schedule 0, 10, 30, 40, 60, every 50
+// rows, 100), kept as the reference the fast one is checked against.
 #include <vector>
 
 #include "blur_pass.h"
 #include "direction_field.h"
+#include "fast/fast_engine.h"
 #include "field_smoothing.h"
 #include "path_tessellation.h"
+#include "render_field.h"
 #include "smeartrace_engine.h"
 
 namespace smeartrace {
@@ -16,11 +19,9 @@ void Report(const ProgressCallback& progress, int32_t current) {
   if (progress) progress(current, 100);
 }
 
-}  // namespace
-
 template <PixelDepth Depth>
-void RunBlurEngine(const ProgressCallback& progress, std::span<const PF_PathVertex> vertices, const ImageView& input,
-                   const ImageView& output, const BlurSettings& settings) {
+void RunReferenceEngine(const ProgressCallback& progress, std::span<const PF_PathVertex> vertices,
+                        const ImageView& input, const ImageView& output, const BlurSettings& settings) {
   using Adapter = typename PixelAdapterFor<Depth>::type;
   const int32_t width = output.width < 0 ? 0 : output.width;
   const int32_t height = output.height < 0 ? 0 : output.height;
@@ -50,23 +51,49 @@ void RunBlurEngine(const ProgressCallback& progress, std::span<const PF_PathVert
   Report(progress, 100);
 }
 
+}  // namespace
+
+template <PixelDepth Depth>
+void RunBlurEngine(const ProgressCallback& progress, std::span<const PF_PathVertex> vertices, const ImageView& input,
+                   const ImageView& output, const BlurSettings& settings, const ExecutionOptions& options) {
+  if (options.schedule == Schedule::kReference)
+    return RunReferenceEngine<Depth>(progress, vertices, input, output, settings);
+  fast::RunFastEngine<Depth>(progress, vertices, input, output, settings, options);
+}
+
 template void RunBlurEngine<PixelDepth::kArgb8>(const ProgressCallback&, std::span<const PF_PathVertex>,
-                                                const ImageView&, const ImageView&, const BlurSettings&);
+                                                const ImageView&, const ImageView&, const BlurSettings&,
+                                                const ExecutionOptions&);
 template void RunBlurEngine<PixelDepth::kArgb16>(const ProgressCallback&, std::span<const PF_PathVertex>,
-                                                 const ImageView&, const ImageView&, const BlurSettings&);
+                                                 const ImageView&, const ImageView&, const BlurSettings&,
+                                                 const ExecutionOptions&);
 template void RunBlurEngine<PixelDepth::kArgbFloat>(const ProgressCallback&, std::span<const PF_PathVertex>,
-                                                    const ImageView&, const ImageView&, const BlurSettings&);
+                                                    const ImageView&, const ImageView&, const BlurSettings&,
+                                                    const ExecutionOptions&);
 
 void RunBlurEngine(PixelDepth depth, const ProgressCallback& progress, std::span<const PF_PathVertex> vertices,
-                   const ImageView& input, const ImageView& output, const BlurSettings& settings) {
+                   const ImageView& input, const ImageView& output, const BlurSettings& settings,
+                   const ExecutionOptions& options) {
   switch (depth) {
     case PixelDepth::kArgb8:
-      return RunBlurEngine<PixelDepth::kArgb8>(progress, vertices, input, output, settings);
+      return RunBlurEngine<PixelDepth::kArgb8>(progress, vertices, input, output, settings, options);
     case PixelDepth::kArgb16:
-      return RunBlurEngine<PixelDepth::kArgb16>(progress, vertices, input, output, settings);
+      return RunBlurEngine<PixelDepth::kArgb16>(progress, vertices, input, output, settings, options);
     case PixelDepth::kArgbFloat:
-      return RunBlurEngine<PixelDepth::kArgbFloat>(progress, vertices, input, output, settings);
+      return RunBlurEngine<PixelDepth::kArgbFloat>(progress, vertices, input, output, settings, options);
   }
+}
+
+DirectionField BuildRenderField(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
+                                const BlurSettings& settings, const ExecutionOptions& options) {
+  if (options.schedule != Schedule::kReference) return fast::BuildFieldFast(vertices, width, height, settings, options);
+  width = width < 0 ? 0 : width;
+  height = height < 0 ? 0 : height;
+  const int32_t steps =
+      SegmentStepCount(settings.dynamic_sampling, settings.samples, settings.amount, width, height);
+  DirectionField field = BuildDirectionField(TessellatePath(vertices, steps), width, height);
+  if (settings.smoothness > 0.0f) SmoothDirectionField(field, width, height, settings.smoothness);
+  return field;
 }
 
 }  // namespace smeartrace

@@ -56,25 +56,60 @@ struct BlurSettings {
   bool ignore_alpha = false;
 };
 
-// Progress reporter, called as (current, total) with total 100. May be empty.
+// Progress reporter, called as (current, total) with total 100. May be empty. Always called on
+// the thread that called the engine, whatever the thread count.
 using ProgressCallback = std::function<void(int32_t current, int32_t total)>;
+
+// How a render is carried out; none of it changes a single output bit.
+enum class Schedule : int32_t {
+  kFast,       // spatial index, weight tables, vector loops, bands of rows on several threads
+  kReference,  // the literal algorithm, one thread: exhaustive search, one pow per sample
+};
+
+// Vector instructions the fast schedule may use. kBest takes AVX2 where the processor and the
+// system support it, else the baseline (SSE2 on x86-64, plain scalar code elsewhere).
+enum class VectorIsa : int32_t { kBest, kBaseline, kScalar };
+
+class ThreadPool;
+
+// Wall-clock seconds of each phase of one render, filled when asked for.
+struct PhaseTimings {
+  double tessellation = 0.0;
+  double field = 0.0;
+  double smoothing = 0.0;
+  double blur = 0.0;
+};
+
+// The execution seam: threads and schedule of one engine call.
+struct ExecutionOptions {
+  int32_t threads = 0;                 // threads working on the render, the caller's included; 0: one per core
+  Schedule schedule = Schedule::kFast;
+  VectorIsa vector_isa = VectorIsa::kBest;
+  ThreadPool* pool = nullptr;          // run on this caller-owned pool instead of starting threads
+  PhaseTimings* timings = nullptr;     // when set, receives the time of each phase
+};
 
 // Renders the path-directed blur of `input` into `output`. Both views have depth `Depth`;
 // the output's width and height size all work, and the input must be at least that large.
 // Throws std::bad_alloc or std::length_error before the output is touched when memory runs out.
 template <PixelDepth Depth>
 void RunBlurEngine(const ProgressCallback& progress, std::span<const PF_PathVertex> vertices,
-                   const ImageView& input, const ImageView& output, const BlurSettings& settings);
+                   const ImageView& input, const ImageView& output, const BlurSettings& settings,
+                   const ExecutionOptions& options = {});
 
 extern template void RunBlurEngine<PixelDepth::kArgb8>(const ProgressCallback&, std::span<const PF_PathVertex>,
-                                                       const ImageView&, const ImageView&, const BlurSettings&);
+                                                       const ImageView&, const ImageView&, const BlurSettings&,
+                                                       const ExecutionOptions&);
 extern template void RunBlurEngine<PixelDepth::kArgb16>(const ProgressCallback&, std::span<const PF_PathVertex>,
-                                                        const ImageView&, const ImageView&, const BlurSettings&);
+                                                        const ImageView&, const ImageView&, const BlurSettings&,
+                                                        const ExecutionOptions&);
 extern template void RunBlurEngine<PixelDepth::kArgbFloat>(const ProgressCallback&, std::span<const PF_PathVertex>,
-                                                           const ImageView&, const ImageView&, const BlurSettings&);
+                                                           const ImageView&, const ImageView&, const BlurSettings&,
+                                                           const ExecutionOptions&);
 
 // Picks the instance for `depth` at run time (the depth of both views must match it).
 void RunBlurEngine(PixelDepth depth, const ProgressCallback& progress, std::span<const PF_PathVertex> vertices,
-                   const ImageView& input, const ImageView& output, const BlurSettings& settings);
+                   const ImageView& input, const ImageView& output, const BlurSettings& settings,
+                   const ExecutionOptions& options = {});
 
 }  // namespace smeartrace

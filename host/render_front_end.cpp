@@ -224,7 +224,8 @@ void RenderFrontEnd(PixelDepth depth, const PF_InData& in_data, PF_ParamDef* con
   }
 
   const BlurSettings settings = MakeBlurSettings(in_data, params);
-  engine(depth, ForwardProgress(in_data), vertices, source.view(), out_view, settings);
+  // Every core of the machine: the engine reports progress on this thread whatever the count.
+  engine(depth, ForwardProgress(in_data), vertices, source.view(), out_view, settings, ExecutionOptions{});
 }
 
 }  // namespace smeartrace

@@ -12,7 +12,7 @@ namespace smeartrace {
 // The engine call the front end makes; a parameter so tests can watch or fail it.
 using EngineCall = void (*)(PixelDepth depth, const ProgressCallback& progress,
                             std::span<const smeartrace::PF_PathVertex> vertices, const ImageView& input,
-                            const ImageView& output, const BlurSettings& settings);
+                            const ImageView& output, const BlurSettings& settings, const ExecutionOptions& options);
 
 // The depth the engine runs at for a host pixel format (8-bit for every unknown code).
 PixelDepth DepthForPixelFormat(PF_PixelFormat format);

@@ -32,7 +32,8 @@ struct EngineCallRecord {
 thread_local EngineCallRecord* engine_record = nullptr;
 
 void StandInEngine(PixelDepth depth, const ProgressCallback& progress, std::span<const smeartrace::PF_PathVertex> v,
-                   const ImageView& input, const ImageView& output, const BlurSettings& settings) {
+                   const ImageView& input, const ImageView& output, const BlurSettings& settings,
+                   const ExecutionOptions&) {
   EngineCallRecord& r = *engine_record;
   ++r.calls;
   r.depth = depth;

@@ -1,0 +1,120 @@
+// Row planning, batching and finishing around the vector loop of the blur, and the progress
+// schedule of the pass: the report due before row y is made once every row above y is done.
+#include "fast/blur_bands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "blur_pass.h"
+#include "fast/taper_table.h"
+#include "pixel_adapters.h"
+#include "thread_pool.h"
+
+namespace smeartrace::fast {
+
+namespace {
+
+constexpr int32_t kProgressRows = 50;  // a report before every 50th row
+constexpr int32_t kRowsPerTask = 10;   // divides kProgressRows, so reports fall on task boundaries
+
+// One thread's batch of a row: the blurred pixels and their sums.
+struct RowBatch {
+  std::vector<int32_t> x, n, weight_offset;
+  std::vector<float> vx, vy, position_scale, sums;
+  explicit RowBatch(size_t width)
+      : x(width), n(width), weight_offset(width), vx(width), vy(width), position_scale(width), sums(width * 5) {}
+};
+
+template <typename Adapter>
+BlurBatchFn BatchKernel(const KernelSet& kernels) {
+  if constexpr (Adapter::kDepth == PixelDepth::kArgb8) return kernels.blur_batch_8;
+  else if constexpr (Adapter::kDepth == PixelDepth::kArgb16) return kernels.blur_batch_16;
+  else return kernels.blur_batch_float;
+}
+
+}  // namespace
+
+template <typename Adapter>
+void BlurBands(const DirectionField& field, const ImageView& input, const ImageView& output,
+               const BlurSettings& settings, const BlurConstants& constants, const KernelSet& kernels,
+               ThreadPool& pool, const ProgressCallback& progress) {
+  const int32_t width = output.width, height = output.height;
+  if (height <= 0) return;
+  // Everything is allocated before the first output pixel is written.
+  const TaperTable table(settings, constants, pool);
+  std::vector<const uint8_t*> rows(static_cast<size_t>(height));
+  for (int32_t y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = input.row(y);
+  std::vector<RowBatch> batches;
+  batches.reserve(static_cast<size_t>(pool.size()));
+  for (int32_t s = 0; s < pool.size(); ++s) batches.emplace_back(static_cast<size_t>(std::max(width, 0)));
+  const BlurBatchFn batch_kernel = BatchKernel<Adapter>(kernels);
+
+  auto blur_row = [&](int32_t y, RowBatch& b) {
+    const FieldDirection* dir = field.dir_row(y);
+    const float* u = field.u_row(y);
+    const uint8_t* in_row = input.row(y);
+    uint8_t* out_row = output.row(y);
+    int32_t count = 0;
+    for (int32_t x = 0; x < width; ++x) {
+      const ptrdiff_t at = static_cast<ptrdiff_t>(x) * Adapter::kBytes;
+      PixelPlan plan;
+      if (!PlanPixel(constants, settings, dir[x].dir_x, dir[x].dir_y, u[x], plan)) {
+        std::memcpy(out_row + at, in_row + at, Adapter::kBytes);
+      } else if (table.tapered() && !table.Covers(plan.n)) {
+        if (!BlurPixel<Adapter>(input, settings, plan, x, y, width, height, out_row + at))
+          std::memcpy(out_row + at, in_row + at, Adapter::kBytes);
+      } else {
+        const SamplePositions position(plan.n, settings);
+        b.x[static_cast<size_t>(count)] = x;
+        b.n[static_cast<size_t>(count)] = plan.n;
+        b.vx[static_cast<size_t>(count)] = plan.vx;
+        b.vy[static_cast<size_t>(count)] = plan.vy;
+        b.position_scale[static_cast<size_t>(count)] = settings.bidirectional ? position.two_over_n : position.inv_n;
+        b.weight_offset[static_cast<size_t>(count)] = table.tapered() ? table.Offset(plan.n) : 0;
+        ++count;
+      }
+    }
+    const BlurBatchArgs args{count, b.x.data(), b.n.data(), b.vx.data(), b.vy.data(), b.position_scale.data(),
+                             b.weight_offset.data(), table.weights(), table.tapered(), settings.bidirectional,
+                             settings.not_reversed, settings.ignore_alpha, Adapter::kAlphaScale,
+                             Adapter::kIgnoreAlphaThreshold, y, width - 1, height - 1, rows.data(), b.sums.data()};
+    batch_kernel(args);
+    for (int32_t j = 0; j < count; ++j) {
+      const float* s = b.sums.data() + static_cast<size_t>(j) * 5;
+      const SampleSums sums{s[0], s[1], s[2], s[3], s[4]};
+      const ptrdiff_t at = static_cast<ptrdiff_t>(b.x[static_cast<size_t>(j)]) * Adapter::kBytes;
+      if (!FinishPixel<Adapter>(sums, settings.ignore_alpha, out_row + at))
+        std::memcpy(out_row + at, in_row + at, Adapter::kBytes);
+    }
+  };
+
+  // Reports for rows 0, 50, 100, ... in order, each once every row above it is done.
+  int32_t next_report = 0;
+  auto report_up_to = [&](int32_t rows_done) {
+    for (; next_report < height && next_report <= rows_done; next_report += kProgressRows)
+      if (progress) progress(RowProgress(next_report, height), 100);
+  };
+  report_up_to(0);
+  const int32_t tasks = (height + kRowsPerTask - 1) / kRowsPerTask;
+  pool.Run(
+      tasks,
+      [&](int32_t task, int32_t slot) {
+        RowBatch& b = batches[static_cast<size_t>(slot)];
+        const int32_t y_end = std::min(height, (task + 1) * kRowsPerTask);
+        for (int32_t y = task * kRowsPerTask; y < y_end; ++y) blur_row(y, b);
+      },
+      [&](int32_t prefix) { report_up_to(std::min(height, prefix * kRowsPerTask)); });
+  report_up_to(height - 1);
+}
+
+template void BlurBands<Argb8Adapter>(const DirectionField&, const ImageView&, const ImageView&, const BlurSettings&,
+                                      const BlurConstants&, const KernelSet&, ThreadPool&, const ProgressCallback&);
+template void BlurBands<Argb16Adapter>(const DirectionField&, const ImageView&, const ImageView&,
+                                       const BlurSettings&, const BlurConstants&, const KernelSet&, ThreadPool&,
+                                       const ProgressCallback&);
+template void BlurBands<ArgbFloatAdapter>(const DirectionField&, const ImageView&, const ImageView&,
+                                          const BlurSettings&, const BlurConstants&, const KernelSet&, ThreadPool&,
+                                          const ProgressCallback&);
+
+}  // namespace smeartrace::fast

@@ -1,0 +1,79 @@
+// The vector loops of the fast schedule, one set per instruction set. Their arguments are plain
+// records: the files that implement them include nothing but these and the intrinsics, so no
+// inline function compiled for AVX2 can end up shared with code that runs without it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace smeartrace::fast {
+
+// Nearest-sample scan of one tile of pixels over its candidate samples, given in sample order.
+struct ScanTileArgs {
+  const float* candidate_x;
+  const float* candidate_y;
+  const int32_t* candidate_index;  // position of each candidate in the full sample list
+  int32_t candidate_count;
+  int32_t x0, y0;                  // top-left pixel of the tile
+  int32_t width, height;           // pixels of the tile
+  int32_t* index_out;              // width x height winners, row after row, `index_stride` apart
+  int32_t index_stride;
+};
+
+// Gaussian taps along a line of cells: out[c][i] = f * sum over k = -r..r of w[|k|] * in[c][i + k * tap_stride],
+// for i in [0, count), each channel c its own running sum in k order. `in` points at the cell of
+// tap 0 for i = 0; the caller pads so that every tap is readable.
+struct FilterLineArgs {
+  const float* in[3];
+  float* out[3];
+  ptrdiff_t tap_stride;
+  int32_t count;
+  const float* weights;  // w[0..radius]
+  int32_t radius;
+  float f;               // 1 / (sum of all 2r + 1 weights, in tap order)
+};
+
+// Sums of the samples of a row's blurred pixels. Pixel j of the batch sits at column x[j] of row
+// `y`, takes n[j] samples along (vx[j], vy[j]) and is summed into sums[j * 5 + {0..4}] as
+// (r, g, b, a, w). Weights come from weights[weight_offset[j] + i] when `tapered`, else are 1.
+struct BlurBatchArgs {
+  int32_t count;
+  const int32_t* x;
+  const int32_t* n;
+  const float* vx;
+  const float* vy;
+  const float* position_scale;  // 1/n, or 2/n when bidirectional
+  const int32_t* weight_offset;
+  const float* weights;
+  bool tapered;
+  bool bidirectional;
+  bool not_reversed;
+  bool ignore_alpha;
+  float alpha_scale;       // alpha times this is the opacity
+  float ignore_below;      // with Ignore Alpha, samples whose alpha is below this are skipped
+  int32_t y;
+  int32_t max_x, max_y;    // width - 1, height - 1
+  const uint8_t* const* rows;  // input rows 0..height-1
+  float* sums;
+};
+
+using ScanTileFn = void (*)(const ScanTileArgs&);
+using FilterLineFn = void (*)(const FilterLineArgs&);
+using BlurBatchFn = void (*)(const BlurBatchArgs&);
+
+struct KernelSet {
+  ScanTileFn scan_tile;
+  FilterLineFn filter_line;
+  BlurBatchFn blur_batch_8;
+  BlurBatchFn blur_batch_16;
+  BlurBatchFn blur_batch_float;
+  int32_t lanes;
+};
+
+extern const KernelSet kScalarKernels;
+#if defined(__x86_64__) || defined(_M_X64)
+extern const KernelSet kSse2Kernels;
+extern const KernelSet kAvx2Kernels;
+#endif
+
+}  // namespace smeartrace::fast

@@ -1,0 +1,49 @@
+// Eight float lanes on AVX2, for the file compiled with -mavx2 (and never -mfma). Only exact
+// IEEE operations. Internal linkage only.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace {
+
+struct Avx2Lanes {
+  static constexpr int kLanes = 8;
+  using F = __m256;
+  using I = __m256i;
+  using M = __m256;
+
+  static F Set1(float v) { return _mm256_set1_ps(v); }
+  static F Load(const float* p) { return _mm256_loadu_ps(p); }
+  static void Store(float* p, F v) { _mm256_storeu_ps(p, v); }
+  static F Add(F a, F b) { return _mm256_add_ps(a, b); }
+  static F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
+  static F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
+  static F Min(F a, F b) { return _mm256_min_ps(a, b); }
+  static M Lt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+  static M Gt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+  static M Ge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+  static M And(M a, M b) { return _mm256_and_ps(a, b); }
+  static M AndNot(M a, M b) { return _mm256_andnot_ps(a, b); }
+  static F Select(M m, F a, F b) { return _mm256_blendv_ps(b, a, m); }
+  static I SelectI(M m, I a, I b) {
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(a), m));
+  }
+  static bool Any(M m) { return _mm256_movemask_ps(m) != 0; }
+
+  static I ISet1(int32_t v) { return _mm256_set1_epi32(v); }
+  static I ILoad(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static void IStore(int32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+  static I IAdd(I a, I b) { return _mm256_add_epi32(a, b); }
+  static I IMin(I a, I b) { return _mm256_min_epi32(a, b); }
+  static I IAnd(I a, int32_t b) { return _mm256_and_si256(a, _mm256_set1_epi32(b)); }
+  template <int S>
+  static I ISrl(I a) { return _mm256_srli_epi32(a, S); }
+  static M ILt(I a, I b) { return _mm256_castsi256_ps(_mm256_cmpgt_epi32(b, a)); }
+  static I Iota() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+  static I Trunc(F v) { return _mm256_cvttps_epi32(v); }
+  static F ToF(I v) { return _mm256_cvtepi32_ps(v); }
+};
+
+}  // namespace

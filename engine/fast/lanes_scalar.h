@@ -1,0 +1,47 @@
+// One-lane stand-in for the vector wrappers, so the kernel bodies also build where there are no
+// x86 vector instructions (WebAssembly, other processors). Internal linkage only.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+struct ScalarLanes {
+  static constexpr int kLanes = 1;
+  using F = float;
+  using I = int32_t;
+  using M = bool;
+
+  static F Set1(float v) { return v; }
+  static F Load(const float* p) { return *p; }
+  static void Store(float* p, F v) { *p = v; }
+  static F Add(F a, F b) { return a + b; }
+  static F Sub(F a, F b) { return a - b; }
+  static F Mul(F a, F b) { return a * b; }
+  static F Min(F a, F b) { return a < b ? a : b; }  // b when either is NaN, as minps
+  static M Lt(F a, F b) { return a < b; }
+  static M Gt(F a, F b) { return a > b; }
+  static M Ge(F a, F b) { return a >= b; }
+  static M And(M a, M b) { return a && b; }
+  static M AndNot(M a, M b) { return !a && b; }
+  static F Select(M m, F a, F b) { return m ? a : b; }
+  static I SelectI(M m, I a, I b) { return m ? a : b; }
+  static bool Any(M m) { return m; }
+
+  static I ISet1(int32_t v) { return v; }
+  static I ILoad(const int32_t* p) { return *p; }
+  static void IStore(int32_t* p, I v) { *p = v; }
+  static I IAdd(I a, I b) { return a + b; }
+  static I IMin(I a, I b) { return a < b ? a : b; }
+  static I IAnd(I a, int32_t b) { return a & b; }
+  template <int S>
+  static I ISrl(I a) { return static_cast<int32_t>(static_cast<uint32_t>(a) >> S); }
+  static M ILt(I a, I b) { return a < b; }
+  static I Iota() { return 0; }
+  // Out-of-range values give 0 where the vector conversion gives INT_MIN; callers mask both away.
+  static I Trunc(F v) { return v > -2147483520.0f && v < 2147483520.0f ? static_cast<int32_t>(v) : 0; }
+  static F ToF(I v) { return static_cast<float>(v); }
+};
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Four float lanes on SSE2, the x86-64 baseline. Only exact IEEE operations: no approximate
+// reciprocal, no fused multiply-add. Internal linkage only.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace {
+
+struct Sse2Lanes {
+  static constexpr int kLanes = 4;
+  using F = __m128;
+  using I = __m128i;
+  using M = __m128;
+
+  static F Set1(float v) { return _mm_set1_ps(v); }
+  static F Load(const float* p) { return _mm_loadu_ps(p); }
+  static void Store(float* p, F v) { _mm_storeu_ps(p, v); }
+  static F Add(F a, F b) { return _mm_add_ps(a, b); }
+  static F Sub(F a, F b) { return _mm_sub_ps(a, b); }
+  static F Mul(F a, F b) { return _mm_mul_ps(a, b); }
+  static F Min(F a, F b) { return _mm_min_ps(a, b); }
+  static M Lt(F a, F b) { return _mm_cmplt_ps(a, b); }
+  static M Gt(F a, F b) { return _mm_cmpgt_ps(a, b); }
+  static M Ge(F a, F b) { return _mm_cmpge_ps(a, b); }
+  static M And(M a, M b) { return _mm_and_ps(a, b); }
+  static M AndNot(M a, M b) { return _mm_andnot_ps(a, b); }
+  static F Select(M m, F a, F b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+  static I SelectI(M m, I a, I b) {
+    const __m128i mi = _mm_castps_si128(m);
+    return _mm_or_si128(_mm_and_si128(mi, a), _mm_andnot_si128(mi, b));
+  }
+  static bool Any(M m) { return _mm_movemask_ps(m) != 0; }
+
+  static I ISet1(int32_t v) { return _mm_set1_epi32(v); }
+  static I ILoad(const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static void IStore(int32_t* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+  static I IAdd(I a, I b) { return _mm_add_epi32(a, b); }
+  static I IMin(I a, I b) { return SelectI(_mm_castsi128_ps(_mm_cmplt_epi32(a, b)), a, b); }
+  static I IAnd(I a, int32_t b) { return _mm_and_si128(a, _mm_set1_epi32(b)); }
+  template <int S>
+  static I ISrl(I a) { return _mm_srli_epi32(a, S); }
+  static M ILt(I a, I b) { return _mm_castsi128_ps(_mm_cmplt_epi32(a, b)); }
+  static I Iota() { return _mm_setr_epi32(0, 1, 2, 3); }
+  static I Trunc(F v) { return _mm_cvttps_epi32(v); }
+  static F ToF(I v) { return _mm_cvtepi32_ps(v); }
+};
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Exact nearest-sample search through a tree over runs of consecutive samples.
+//
+// Why the bounds are exact: rounding to nearest is monotone, so for pixel coordinates p in
+// [lo, hi] and a sample coordinate s, fl(p - s) lies between fl(lo - s) and fl(hi - s), and the
+// rounded square and the rounded sum are monotone in their operands. A lower bound built from
+// the smallest gap and an upper bound from the largest, with the same float operations as the
+// literal distance, therefore bracket that distance exactly, whatever the rounding.
+#include "fast/nearest_sample_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "thread_pool.h"
+
+namespace smeartrace::fast {
+
+namespace {
+
+constexpr int32_t kLeafSize = 8;
+// The literal search starts from this distance: a sample no nearer never wins.
+constexpr float kFarthest = 1e10f;
+
+// Smallest |fl(p - s)| for p in [lo, hi] and s in [s_min, s_max].
+float AxisGap(float lo, float hi, float s_min, float s_max) {
+  if (s_max < lo) return lo - s_max;
+  if (s_min > hi) return s_min - hi;  // |fl(hi - s)| = fl(s - hi): rounding is symmetric
+  return 0.0f;
+}
+
+// Largest |fl(p - s)| for p in [lo, hi].
+float AxisReach(float lo, float hi, float s) { return std::max(std::fabs(lo - s), std::fabs(hi - s)); }
+
+// The literal expression's order: the y term first.
+float SquaredSum(float gy, float gx) { return gy * gy + gx * gx; }
+
+}  // namespace
+
+SampleTree::SampleTree(std::span<const PathSample> samples) {
+  for (size_t j = 0; j < samples.size(); ++j) {
+    if (!std::isfinite(samples[j].x) || !std::isfinite(samples[j].y)) continue;
+    x_.push_back(samples[j].x);
+    y_.push_back(samples[j].y);
+    index_.push_back(static_cast<int32_t>(j));
+  }
+  if (x_.empty()) return;
+  nodes_.reserve(2 * (x_.size() / kLeafSize + 1));
+  Build(0, static_cast<int32_t>(x_.size()));
+}
+
+int32_t SampleTree::Build(int32_t first, int32_t last) {
+  const int32_t id = static_cast<int32_t>(nodes_.size());
+  nodes_.push_back(Node{0, 0, 0, 0, first, last, -1, -1});
+  if (last - first > kLeafSize) {
+    // Split on a leaf boundary near the middle, so leaves stay runs of kLeafSize.
+    const int32_t leaves = (last - first + kLeafSize - 1) / kLeafSize;
+    const int32_t mid = first + (leaves / 2) * kLeafSize;
+    const int32_t left = Build(first, mid);
+    const int32_t right = Build(mid, last);
+    const Node& l = nodes_[static_cast<size_t>(left)];
+    const Node& r = nodes_[static_cast<size_t>(right)];
+    nodes_[static_cast<size_t>(id)] = Node{std::min(l.x_min, r.x_min), std::min(l.y_min, r.y_min),
+                                          std::max(l.x_max, r.x_max), std::max(l.y_max, r.y_max),
+                                          first, last, left, right};
+    return id;
+  }
+  Node& leaf = nodes_[static_cast<size_t>(id)];
+  leaf.x_min = leaf.x_max = x_[static_cast<size_t>(first)];
+  leaf.y_min = leaf.y_max = y_[static_cast<size_t>(first)];
+  for (int32_t j = first + 1; j < last; ++j) {
+    leaf.x_min = std::min(leaf.x_min, x_[static_cast<size_t>(j)]);
+    leaf.x_max = std::max(leaf.x_max, x_[static_cast<size_t>(j)]);
+    leaf.y_min = std::min(leaf.y_min, y_[static_cast<size_t>(j)]);
+    leaf.y_max = std::max(leaf.y_max, y_[static_cast<size_t>(j)]);
+  }
+  return id;
+}
+
+int32_t SampleTree::TileCandidates(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float* cx, float* cy,
+                                   int32_t* ci, std::vector<int32_t>& scratch) const {
+  if (nodes_.empty()) return 0;
+  const float fx0 = static_cast<float>(x0), fx1 = static_cast<float>(x1);
+  const float fy0 = static_cast<float>(y0), fy1 = static_cast<float>(y1);
+  auto node_lower = [&](const Node& n) {
+    return SquaredSum(AxisGap(fy0, fy1, n.y_min, n.y_max), AxisGap(fx0, fx1, n.x_min, n.x_max));
+  };
+
+  // Depth first, nearer child first, so the upper bound tightens early.
+  float upper = kFarthest;
+  int32_t stack[64];
+  int32_t depth = 0;
+  stack[depth++] = 0;
+  scratch.clear();
+  while (depth > 0) {
+    const Node& node = nodes_[static_cast<size_t>(stack[--depth])];
+    if (node_lower(node) > upper) continue;
+    if (node.left < 0) {
+      for (int32_t j = node.first; j < node.last; ++j) {
+        const float sx = x_[static_cast<size_t>(j)], sy = y_[static_cast<size_t>(j)];
+        upper = std::min(upper, SquaredSum(AxisReach(fy0, fy1, sy), AxisReach(fx0, fx1, sx)));
+      }
+      scratch.push_back(node.first);
+      continue;
+    }
+    const Node& l = nodes_[static_cast<size_t>(node.left)];
+    const Node& r = nodes_[static_cast<size_t>(node.right)];
+    const bool left_first = node_lower(l) <= node_lower(r);
+    stack[depth++] = left_first ? node.right : node.left;
+    stack[depth++] = left_first ? node.left : node.right;
+  }
+
+  // Leaves in sample order, then every sample whose lower bound does not exceed the final upper bound.
+  std::sort(scratch.begin(), scratch.end());
+  int32_t count = 0;
+  for (const int32_t first : scratch) {
+    const int32_t last = std::min(first + kLeafSize, static_cast<int32_t>(x_.size()));
+    for (int32_t j = first; j < last; ++j) {
+      const float sx = x_[static_cast<size_t>(j)], sy = y_[static_cast<size_t>(j)];
+      if (SquaredSum(AxisGap(fy0, fy1, sy, sy), AxisGap(fx0, fx1, sx, sx)) > upper) continue;
+      cx[count] = sx;
+      cy[count] = sy;
+      ci[count] = index_[static_cast<size_t>(j)];
+      ++count;
+    }
+  }
+  return count;
+}
+
+void BuildDirectionFieldFast(std::span<const PathSample> samples, DirectionField& field, const KernelSet& kernels,
+                             ThreadPool& pool) {
+  if (samples.empty() || field.width <= 0 || field.height <= 0) return;
+  if (samples.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    BuildDirectionField(samples, field);  // beyond the index type; never reached by real paths
+    return;
+  }
+  const SampleTree tree(samples);
+  const size_t kept = tree.sample_count();
+
+  struct Scratch {
+    std::vector<float> cx, cy;
+    std::vector<int32_t> ci, leaves, index;
+  };
+  std::vector<Scratch> scratch(static_cast<size_t>(pool.size()));
+  for (Scratch& s : scratch) {
+    s.cx.resize(kept);
+    s.cy.resize(kept);
+    s.ci.resize(kept);
+    s.leaves.reserve(kept / kLeafSize + 1);
+    s.index.resize(static_cast<size_t>(kTileSize) * kTileSize);
+  }
+
+  const int32_t tile_rows = (field.height + kTileSize - 1) / kTileSize;
+  pool.Run(tile_rows, [&](int32_t tile_row, int32_t slot) {
+    Scratch& s = scratch[static_cast<size_t>(slot)];
+    const int32_t y0 = tile_row * kTileSize;
+    const int32_t rows = std::min(kTileSize, field.height - y0);
+    for (int32_t x0 = 0; x0 < field.width; x0 += kTileSize) {
+      const int32_t cols = std::min(kTileSize, field.width - x0);
+      const int32_t count =
+          tree.TileCandidates(x0, y0, x0 + cols - 1, y0 + rows - 1, s.cx.data(), s.cy.data(), s.ci.data(), s.leaves);
+      const ScanTileArgs args{s.cx.data(), s.cy.data(), s.ci.data(), count, x0, y0, cols, rows, s.index.data(),
+                              kTileSize};
+      kernels.scan_tile(args);
+      for (int32_t ty = 0; ty < rows; ++ty) {
+        FieldDirection* dir = field.dir_row(y0 + ty) + x0;
+        float* u = field.u_row(y0 + ty) + x0;
+        const int32_t* index = s.index.data() + static_cast<size_t>(ty) * kTileSize;
+        for (int32_t tx = 0; tx < cols; ++tx) {
+          const PathSample& nearest = samples[static_cast<size_t>(index[tx])];
+          dir[tx] = FieldDirection{nearest.dir_x, nearest.dir_y};
+          u[tx] = nearest.u;
+        }
+      }
+    }
+  });
+}
+
+}  // namespace smeartrace::fast
