@@ -1,51 +1,217 @@
-// Costs of the engine's phases on one thread: the exhaustive field search (pixels x samples),
-// smoothing (taps per cell) and the blur pass at each depth. Compare ratios within one run.
+// The engine's phases and whole renders, the literal reference beside the fast schedule in the
+// same run: the direction field, smoothing, the blur pass and the whole render, at 1920x1080 and
+// 3840x2160 (or a small size with --small), for a straight two-vertex path at the default controls
+// and a twelve-vertex curved path at Samples 64. bench/ratios.py turns the JSON into ratios.
+// Each case reports extra_bytes_per_px: the heap a render adds beyond its two images, at its peak.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "blur_kernel.h"
+#include "blur_pass.h"
+#include "cpu_features.h"
 #include "direction_field.h"
+#include "fast/blur_bands.h"
+#include "fast/kernels.h"
+#include "fast/smoothing_bands.h"
 #include "field_smoothing.h"
-#include "path_tessellation.h"
+#include "heap_meter.h"
+#include "pixel_adapters.h"
+#include "render_field.h"
 #include "smeartrace_engine.h"
+#include "thread_pool.h"
 
 namespace smeartrace {
 namespace {
 
-const PF_PathVertex kPath[] = {{20, 200, 20, 200, 60, 20}, {160, 120, 100, 140, 220, 100}, {300, 40, 300, 200, 300, 40}};
+struct Size {
+  const char* name;
+  int32_t width, height;
+};
+Size kSizes[] = {{"1080p", 1920, 1080}, {"2160p", 3840, 2160}};
 
-void BM_BuildDirectionField(benchmark::State& state) {
-  const int32_t w = static_cast<int32_t>(state.range(0)), h = w * 3 / 4;
-  const auto samples = TessellatePath(kPath, 100);
-  for (auto _ : state) benchmark::DoNotOptimize(BuildDirectionField(samples, w, h));
-  state.SetItemsProcessed(state.iterations() * w * h * static_cast<int64_t>(samples.size()));
+enum Scene { kStraightDefaults, kCurvedSamples64 };
+const char* SceneName(Scene s) { return s == kStraightDefaults ? "straight_defaults" : "curved_samples64"; }
+
+// A handle-less straight path across the middle, or twelve vertices swinging up and down.
+std::vector<PF_PathVertex> PathFor(Scene scene, int32_t w, int32_t h) {
+  std::vector<PF_PathVertex> path;
+  if (scene == kStraightDefaults) {
+    const double y = h * 0.5, x0 = w * 0.1, x1 = w * 0.9;
+    path.push_back({x0, y, x0, y, x0, y});
+    path.push_back({x1, y, x1, y, x1, y});
+    return path;
+  }
+  for (int i = 0; i < 12; ++i) {
+    const double x = w * (0.05 + 0.9 * i / 11.0), y = h * (i % 2 == 0 ? 0.3 : 0.7), d = w * 0.03;
+    const double dy = (i % 2 == 0 ? -1.0 : 1.0) * h * 0.1;
+    path.push_back({x, y, x - d, y - dy, x + d, y + dy});
+  }
+  return path;
 }
-BENCHMARK(BM_BuildDirectionField)->Arg(160)->Arg(320)->Unit(benchmark::kMillisecond);
 
-void BM_SmoothDirectionField(benchmark::State& state) {
-  const auto samples = TessellatePath(kPath, 100);
-  const DirectionField field = BuildDirectionField(samples, 320, 240);
-  const float smoothness = static_cast<float>(state.range(0)) / 100.0f;
+BlurSettings SettingsFor(Scene scene) {
+  BlurSettings s;  // the module's defaults: Blur Amount 100, Samples 16, Taper 10, Smoothness 0.5
+  if (scene == kCurvedSamples64) s.samples = 64;
+  return s;
+}
+
+ExecutionOptions Options(bool fast) {
+  ExecutionOptions o;
+  o.schedule = fast ? Schedule::kFast : Schedule::kReference;
+  return o;
+}
+
+// A picture with texture and some transparency, so that every sample costs what it costs.
+std::vector<uint8_t> Picture(int32_t w, int32_t h, PixelDepth depth) {
+  const int32_t bpp = BytesPerPixel(depth);
+  std::vector<uint8_t> img(static_cast<size_t>(w) * h * bpp);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* p = img.data() + (static_cast<size_t>(y) * w + x) * bpp;
+      const float c[4] = {(x + y) % 7 == 0 ? 0.5f : 1.0f, (x % 97) / 96.0f, (y % 89) / 88.0f, ((x ^ y) % 61) / 60.0f};
+      for (int i = 0; i < 4; ++i) {
+        if (depth == PixelDepth::kArgb8) p[i] = static_cast<uint8_t>(c[i] * 255.0f);
+        if (depth == PixelDepth::kArgb16) {
+          const uint16_t v = static_cast<uint16_t>(c[i] * 65535.0f);
+          std::memcpy(p + 2 * i, &v, 2);
+        }
+        if (depth == PixelDepth::kArgbFloat) std::memcpy(p + 4 * i, &c[i], 4);
+      }
+    }
+  return img;
+}
+
+void ReportMemory(benchmark::State& state, size_t before, int32_t w, int32_t h) {
+  state.counters["extra_bytes_per_px"] =
+      static_cast<double>(bench::PeakSinceReset() - before) / (static_cast<double>(w) * h);
+}
+
+void BM_Field(benchmark::State& state, Size size, bool fast) {
+  const auto path = PathFor(kCurvedSamples64, size.width, size.height);
+  BlurSettings s = SettingsFor(kCurvedSamples64);
+  s.smoothness = 0.0f;
+  for (auto _ : state) benchmark::DoNotOptimize(BuildRenderField(path, size.width, size.height, s, Options(fast)));
+}
+
+void BM_Smoothing(benchmark::State& state, Size size, float smoothness, bool fast) {
+  const auto path = PathFor(kCurvedSamples64, size.width, size.height);
+  BlurSettings s = SettingsFor(kCurvedSamples64);
+  s.smoothness = 0.0f;
+  const DirectionField field = BuildRenderField(path, size.width, size.height, s);
+  ThreadPool pool(ResolveThreadCount(0));
+  const fast::KernelSet& kernels =
+      ChooseVectorPath(VectorIsa::kBest) == VectorPath::kAvx2 ? fast::kAvx2Kernels : fast::kSse2Kernels;
   for (auto _ : state) {
+    state.PauseTiming();
     DirectionField f = field;
-    SmoothDirectionField(f, 320, 240, smoothness);
-    benchmark::DoNotOptimize(f.u.data());
+    const size_t before = bench::HeapInUse();
+    bench::ResetHeapPeak();
+    state.ResumeTiming();
+    if (fast) fast::SmoothDirectionFieldFast(f, smoothness, kernels, pool);
+    else SmoothDirectionField(f, size.width, size.height, smoothness);
+    state.PauseTiming();
+    ReportMemory(state, before, size.width, size.height);
+    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SmoothDirectionField)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 template <PixelDepth Depth>
-void BM_RunBlurEngine(benchmark::State& state) {
-  const int32_t w = 320, h = 240, bpp = BytesPerPixel(Depth);
-  std::vector<uint8_t> in(static_cast<size_t>(w) * h * bpp, 200), out(in.size());
+void BM_Blur(benchmark::State& state, Size size, Scene scene, bool fast) {
+  using Adapter = typename PixelAdapterFor<Depth>::type;
+  const int32_t w = size.width, h = size.height, bpp = BytesPerPixel(Depth);
+  const auto path = PathFor(scene, w, h);
+  const BlurSettings s = SettingsFor(scene);
+  const DirectionField field = BuildRenderField(path, w, h, s);
+  std::vector<uint8_t> in = Picture(w, h, Depth), out(in.size());
   const ImageView vin{in.data(), w * bpp, w, h, Depth}, vout{out.data(), w * bpp, w, h, Depth};
-  BlurSettings s;
-  s.amount = static_cast<float>(state.range(0));
-  for (auto _ : state) RunBlurEngine<Depth>({}, kPath, vin, vout, s);
+  const BlurConstants c = MakeBlurConstants(s);
+  ThreadPool pool(ResolveThreadCount(0));
+  const fast::KernelSet& kernels =
+      ChooseVectorPath(VectorIsa::kBest) == VectorPath::kAvx2 ? fast::kAvx2Kernels : fast::kSse2Kernels;
+  for (auto _ : state) {
+    if (fast) fast::BlurBands<Adapter>(field, vin, vout, s, c, kernels, pool, {});
+    else BlurRows<Adapter>(field, vin, vout, s, c, 0, h, nullptr);
+  }
 }
-BENCHMARK_TEMPLATE(BM_RunBlurEngine, PixelDepth::kArgb8)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_RunBlurEngine, PixelDepth::kArgb16)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_RunBlurEngine, PixelDepth::kArgbFloat)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+template <PixelDepth Depth>
+void BM_Render(benchmark::State& state, Size size, Scene scene, bool fast) {
+  const int32_t w = size.width, h = size.height, bpp = BytesPerPixel(Depth);
+  const auto path = PathFor(scene, w, h);
+  const BlurSettings s = SettingsFor(scene);
+  std::vector<uint8_t> in = Picture(w, h, Depth), out(in.size());
+  const ImageView vin{in.data(), w * bpp, w, h, Depth}, vout{out.data(), w * bpp, w, h, Depth};
+  for (auto _ : state) {
+    const size_t before = bench::HeapInUse();
+    bench::ResetHeapPeak();
+    RunBlurEngine<Depth>({}, path, vin, vout, s, Options(fast));
+    state.PauseTiming();
+    ReportMemory(state, before, w, h);
+    state.ResumeTiming();
+  }
+}
+
+const char* DepthName(PixelDepth d) {
+  return d == PixelDepth::kArgb8 ? "8bit" : d == PixelDepth::kArgb16 ? "16bit" : "float";
+}
+
+template <PixelDepth Depth>
+void RegisterDepth(Size size, Scene scene, bool with_reference) {
+  for (bool fast : {false, true}) {
+    if (!fast && !with_reference) continue;
+    const std::string tail = std::string("/") + size.name + "/" + DepthName(Depth) + "/" + SceneName(scene) +
+                             (fast ? "/fast" : "/reference");
+    benchmark::RegisterBenchmark(("blur" + tail).c_str(), BM_Blur<Depth>, size, scene, fast)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    benchmark::RegisterBenchmark(("render" + tail).c_str(), BM_Render<Depth>, size, scene, fast)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+  }
+}
+
+void RegisterAll(bool small) {
+  std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
+  if (small) sizes = {{"small", 320, 180}};
+  for (const Size& size : sizes) {
+    // The literal reference at 2160p costs minutes; it is measured at 1080p, where the targets are.
+    const bool with_reference = small || size.height <= 1080;
+    for (bool fast : {false, true}) {
+      if (!fast && !with_reference) continue;
+      const std::string tail = std::string("/") + size.name + (fast ? "/fast" : "/reference");
+      benchmark::RegisterBenchmark(("field/curved_samples64" + tail).c_str(), BM_Field, size, fast)
+          ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+      for (float smoothness : {0.5f, 1.0f})
+        benchmark::RegisterBenchmark(
+            ("smoothing/" + std::string(smoothness == 1.0f ? "s1" : "s0.5") + tail).c_str(), BM_Smoothing, size,
+            smoothness, fast)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    }
+    for (Scene scene : {kStraightDefaults, kCurvedSamples64}) {
+      RegisterDepth<PixelDepth::kArgb8>(size, scene, with_reference);
+      if (small || scene == kStraightDefaults) {
+        RegisterDepth<PixelDepth::kArgb16>(size, scene, with_reference && scene == kStraightDefaults);
+        RegisterDepth<PixelDepth::kArgbFloat>(size, scene, with_reference && scene == kStraightDefaults);
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace smeartrace
+
+int main(int argc, char** argv) {
+  bool small = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--small") == 0) small = true;
+    else args.push_back(argv[i]);
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  smeartrace::RegisterAll(small);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

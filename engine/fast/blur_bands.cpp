@@ -3,6 +3,7 @@
 #include "fast/blur_bands.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -49,6 +50,11 @@ void BlurBands(const DirectionField& field, const ImageView& input, const ImageV
   batches.reserve(static_cast<size_t>(pool.size()));
   for (int32_t s = 0; s < pool.size(); ++s) batches.emplace_back(static_cast<size_t>(std::max(width, 0)));
   const BlurBatchFn batch_kernel = BatchKernel<Adapter>(kernels);
+  // Byte offsets of every input pixel from row 0, as 32-bit gather offsets.
+  const int64_t farthest_row = static_cast<int64_t>(height - 1) * input.stride;
+  const bool offsets_fit = (farthest_row < 0 ? -farthest_row : farthest_row) +
+                               static_cast<int64_t>(width) * Adapter::kBytes <=
+                           INT32_MAX;
 
   auto blur_row = [&](int32_t y, RowBatch& b) {
     const FieldDirection* dir = field.dir_row(y);
@@ -78,7 +84,8 @@ void BlurBands(const DirectionField& field, const ImageView& input, const ImageV
     const BlurBatchArgs args{count, b.x.data(), b.n.data(), b.vx.data(), b.vy.data(), b.position_scale.data(),
                              b.weight_offset.data(), table.weights(), table.tapered(), settings.bidirectional,
                              settings.not_reversed, settings.ignore_alpha, Adapter::kAlphaScale,
-                             Adapter::kIgnoreAlphaThreshold, y, width - 1, height - 1, rows.data(), b.sums.data()};
+                             Adapter::kIgnoreAlphaThreshold, y, width - 1, height - 1, rows.data(), offsets_fit,
+                             input.stride, b.sums.data()};
     batch_kernel(args);
     for (int32_t j = 0; j < count; ++j) {
       const float* s = b.sums.data() + static_cast<size_t>(j) * 5;

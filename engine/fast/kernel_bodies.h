@@ -12,6 +12,9 @@
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel words are unpacked as little-endian");
 
+// The helpers below run once per sample or per tap: a call there would spill every vector.
+#define SMEARTRACE_HOT_INLINE __attribute__((always_inline)) inline
+
 namespace {
 
 using smeartrace::fast::BlurBatchArgs;
@@ -46,131 +49,201 @@ void ScanTileBody(const ScanTileArgs& a) {
   }
 }
 
-// Gaussian taps for the lanes starting at cell i.
-template <class V>
-void FilterLanes(const FilterLineArgs& a, int32_t i) {
-  typename V::F sum[3] = {V::Set1(0.0f), V::Set1(0.0f), V::Set1(0.0f)};
+// Gaussian taps for kBlocks vectors of lanes starting at cell i. Several vectors at once keep
+// enough independent sums in flight to hide the latency of each addition.
+template <class V, int kBlocks>
+SMEARTRACE_HOT_INLINE void FilterLanes(const FilterLineArgs& a, int32_t i) {
+  typename V::F sum[kBlocks][3];
+  for (auto& block : sum)
+    for (auto& c : block) c = V::Set1(0.0f);
   for (int32_t k = -a.radius; k <= a.radius; ++k) {
     const typename V::F w = V::Set1(a.weights[k < 0 ? -k : k]);
     const ptrdiff_t at = static_cast<ptrdiff_t>(i) + static_cast<ptrdiff_t>(k) * a.tap_stride;
-    for (int c = 0; c < 3; ++c) sum[c] = V::Add(sum[c], V::Mul(w, V::Load(a.in[c] + at)));
+    for (int b = 0; b < kBlocks; ++b)
+      for (int c = 0; c < 3; ++c)
+        sum[b][c] = V::Add(sum[b][c], V::Mul(w, V::Load(a.in[c] + at + b * V::kLanes)));
   }
   const typename V::F f = V::Set1(a.f);
-  for (int c = 0; c < 3; ++c) V::Store(a.out[c] + i, V::Mul(f, sum[c]));
+  for (int b = 0; b < kBlocks; ++b)
+    for (int c = 0; c < 3; ++c) V::Store(a.out[c] + i + b * V::kLanes, V::Mul(f, sum[b][c]));
 }
 
 template <class V>
 void FilterLineBody(const FilterLineArgs& a) {
+  constexpr int kWide = 4;
   int32_t i = 0;
-  for (; i + V::kLanes <= a.count; i += V::kLanes) FilterLanes<V>(a, i);
-  for (; i < a.count; ++i) FilterLanes<ScalarLanes>(a, i);
+  for (; i + kWide * V::kLanes <= a.count; i += kWide * V::kLanes) FilterLanes<V, kWide>(a, i);
+  for (; i + V::kLanes <= a.count; i += V::kLanes) FilterLanes<V, 1>(a, i);
+  for (; i < a.count; ++i) FilterLanes<ScalarLanes, 1>(a, i);
 }
 
 // Column (or row) of the sample: trunc((step * pos + pixel) + 0.5), then held in [0, limit].
-// Non-positive and NaN sums give 0; sums beyond the int range give the limit.
+// minps gives its second operand for NaN, so a NaN sum truncates to INT_MIN and ends at 0;
+// sums beyond the int range are cut to 2147483520 first and end at the limit.
 template <class V>
-typename V::I SampleCoordinateLanes(typename V::F step, typename V::F pos, typename V::F pixel, typename V::I limit) {
+SMEARTRACE_HOT_INLINE typename V::I SampleCoordinateLanes(typename V::F step, typename V::F pos, typename V::F pixel, typename V::I limit) {
   const typename V::F v = V::Add(V::Add(V::Mul(step, pos), pixel), V::Set1(0.5f));
-  const typename V::M positive = V::Gt(v, V::Set1(0.0f));
-  const typename V::I t = V::Trunc(V::Min(v, V::Set1(2147483520.0f)));
-  return V::IMin(V::SelectI(positive, t, V::ISet1(0)), limit);
+  const typename V::I t = V::Trunc(V::Min(V::Set1(2147483520.0f), v));
+  return V::IMax(V::IMin(t, limit), V::ISet1(0));
 }
 
 enum class Depth { k8, k16, kFloat };
 
-// Sums of a batch of pixels, lanes being pixels of one row. Lanes whose sample count is used up
-// keep their sums unchanged.
+// The four channels of each lane's sample pixel, as floats in channel units.
+template <class V, Depth D>
+SMEARTRACE_HOT_INLINE void ReadSamples(const BlurBatchArgs& a, typename V::I col, typename V::I row, typename V::F& A, typename V::F& R,
+                 typename V::F& G, typename V::F& B) {
+  using I = typename V::I;
+  constexpr int L = V::kLanes;
+  constexpr int32_t kBytes = D == Depth::k8 ? 4 : D == Depth::k16 ? 8 : 16;
+  I word[4];
+  if constexpr (V::kGathers) {
+    if (a.offsets_fit) {
+      const uint8_t* base = a.rows[0];
+      const I offset = V::IAdd(V::IMul(row, V::ISet1(a.stride)), V::template ISll<kBytes == 4 ? 2 : kBytes == 8 ? 3 : 4>(col));
+      for (int k = 0; k < kBytes / 4; ++k) word[k] = V::GatherWords(base + 4 * k, offset);
+    }
+  }
+  if (!V::kGathers || !a.offsets_fit) {
+    alignas(32) int32_t sx[L], sy[L], words[4][L];
+    V::IStore(sx, col);
+    V::IStore(sy, row);
+    for (int l = 0; l < L; ++l) {
+      const uint8_t* px = a.rows[sy[l]] + static_cast<ptrdiff_t>(sx[l]) * kBytes;
+      for (int k = 0; k < kBytes / 4; ++k) std::memcpy(&words[k][l], px + 4 * k, 4);
+    }
+    for (int k = 0; k < kBytes / 4; ++k) word[k] = V::ILoad(words[k]);
+  }
+  if constexpr (D == Depth::k8) {
+    A = V::ToF(V::IAnd(word[0], 0xff));
+    R = V::ToF(V::IAnd(V::template ISrl<8>(word[0]), 0xff));
+    G = V::ToF(V::IAnd(V::template ISrl<16>(word[0]), 0xff));
+    B = V::ToF(V::template ISrl<24>(word[0]));
+  } else if constexpr (D == Depth::k16) {
+    A = V::ToF(V::IAnd(word[0], 0xffff));
+    R = V::ToF(V::template ISrl<16>(word[0]));
+    G = V::ToF(V::IAnd(word[1], 0xffff));
+    B = V::ToF(V::template ISrl<16>(word[1]));
+  } else {
+    A = V::Bits(word[0]), R = V::Bits(word[1]), G = V::Bits(word[2]), B = V::Bits(word[3]);
+  }
+}
+
+// One group of lanes through all its samples. kUniform: every lane takes the same count, so
+// positions and weights are shared and no lane runs out early. kIgnoreAlpha: skip samples below
+// the threshold instead of premultiplying.
+template <class V, Depth D, bool kUniform, bool kIgnoreAlpha>
+void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, const float* scale,
+                 typename V::F lane_x, typename V::F lane_vx, typename V::F lane_vy, typename V::F* sums) {
+  using F = typename V::F;
+  using I = typename V::I;
+  constexpr int L = V::kLanes;
+  const F y_pixel = V::Set1(static_cast<float>(a.y));
+  const I max_x = V::ISet1(a.max_x), max_y = V::ISet1(a.max_y);
+  const I lane_n = V::ILoad(n), lane_woff = V::ILoad(woff);
+  const F lane_scale = V::Load(scale);
+  int32_t most = 0;
+  for (int l = 0; l < L; ++l) most = n[l] > most ? n[l] : most;
+  F sum_r = V::Set1(0.0f), sum_g = sum_r, sum_b = sum_r, sum_a = sum_r, sum_w = sum_r;
+
+  for (int32_t i = 0; i < most; ++i) {
+    const float p = static_cast<float>(i) + 0.5f;
+    F pos;
+    if constexpr (kUniform) {
+      const float s = scale[0];
+      pos = V::Set1(a.bidirectional ? s * p - 1.0f : a.not_reversed ? p * s - 1.0f : p * s);
+    } else if (a.bidirectional) {
+      pos = V::Sub(V::Mul(lane_scale, V::Set1(p)), V::Set1(1.0f));
+    } else if (a.not_reversed) {
+      pos = V::Sub(V::Mul(V::Set1(p), lane_scale), V::Set1(1.0f));
+    } else {
+      pos = V::Mul(V::Set1(p), lane_scale);
+    }
+    const I col = SampleCoordinateLanes<V>(lane_vx, pos, lane_x, max_x);
+    const I row = SampleCoordinateLanes<V>(lane_vy, pos, y_pixel, max_y);
+
+    F w = V::Set1(1.0f);
+    typename V::M active{};
+    if constexpr (!kUniform) active = V::ILt(V::ISet1(i), lane_n);
+    if (a.tapered) {
+      if constexpr (kUniform) {
+        w = V::Set1(a.weights[woff[0] + i]);
+      } else if constexpr (V::kGathers) {
+        w = V::GatherFloats(a.weights, V::IAdd(lane_woff, V::SelectI(active, V::ISet1(i), V::ISet1(0))));
+      } else {
+        alignas(32) float w_lane[L];
+        for (int l = 0; l < L; ++l) w_lane[l] = a.weights[woff[l] + (i < n[l] ? i : 0)];
+        w = V::Load(w_lane);
+      }
+    }
+
+    F A, R, G, B;
+    ReadSamples<V, D>(a, col, row, A, R, G, B);
+
+    if constexpr (kIgnoreAlpha) {
+      const typename V::M skip = V::Lt(A, V::Set1(a.ignore_below));
+      const typename V::M use = kUniform ? V::Not(skip) : V::AndNot(skip, active);
+      sum_r = V::Select(use, V::Add(sum_r, V::Mul(R, w)), sum_r);
+      sum_g = V::Select(use, V::Add(sum_g, V::Mul(G, w)), sum_g);
+      sum_b = V::Select(use, V::Add(sum_b, V::Mul(B, w)), sum_b);
+      sum_a = V::Select(use, V::Add(sum_a, V::Mul(A, w)), sum_a);
+      sum_w = V::Select(use, V::Add(sum_w, w), sum_w);
+    } else {
+      const typename V::M opaque = V::Gt(A, V::Set1(0.0f));
+      const F o = V::Mul(A, V::Set1(a.alpha_scale));
+      R = V::Select(opaque, V::Mul(R, o), R);
+      G = V::Select(opaque, V::Mul(G, o), G);
+      B = V::Select(opaque, V::Mul(B, o), B);
+      if constexpr (kUniform) {
+        sum_r = V::Add(sum_r, V::Mul(R, w));
+        sum_g = V::Add(sum_g, V::Mul(G, w));
+        sum_b = V::Add(sum_b, V::Mul(B, w));
+        sum_a = V::Add(sum_a, V::Mul(A, w));
+        sum_w = V::Add(sum_w, w);
+      } else {
+        sum_r = V::Select(active, V::Add(sum_r, V::Mul(R, w)), sum_r);
+        sum_g = V::Select(active, V::Add(sum_g, V::Mul(G, w)), sum_g);
+        sum_b = V::Select(active, V::Add(sum_b, V::Mul(B, w)), sum_b);
+        sum_a = V::Select(active, V::Add(sum_a, V::Mul(A, w)), sum_a);
+        sum_w = V::Select(active, V::Add(sum_w, w), sum_w);
+      }
+    }
+  }
+  sums[0] = sum_r, sums[1] = sum_g, sums[2] = sum_b, sums[3] = sum_a, sums[4] = sum_w;
+}
+
+// Sums of a batch of pixels, lanes being pixels of one row, L at a time.
 template <class V, Depth D>
 void BlurBatchBody(const BlurBatchArgs& a) {
   constexpr int L = V::kLanes;
   using F = typename V::F;
-  using I = typename V::I;
-  alignas(32) int32_t x[L], n[L], woff[L], sx[L], sy[L], word0[L], word1[L];
-  alignas(32) float vx[L], vy[L], scale[L], w_lane[L], ch[4][L], out[5][L];
-  const F y_pixel = V::Set1(static_cast<float>(a.y));
-  const I max_x = V::ISet1(a.max_x), max_y = V::ISet1(a.max_y);
+  alignas(32) int32_t x[L], n[L], woff[L];
+  alignas(32) float vx[L], vy[L], scale[L], out[5][L];
 
   for (int32_t j0 = 0; j0 < a.count; j0 += L) {
     const int lanes = a.count - j0 < L ? a.count - j0 : L;
-    int32_t most = 0;
+    bool uniform = true;
     for (int l = 0; l < L; ++l) {
       const bool live = l < lanes;
-      const int32_t j = j0 + (live ? l : 0);
+      const int32_t j = j0 + (live ? l : 0);  // spare lanes repeat the first pixel, with no samples
       x[l] = a.x[j];
       n[l] = live ? a.n[j] : 0;
       vx[l] = a.vx[j];
       vy[l] = a.vy[j];
       scale[l] = a.position_scale[j];
       woff[l] = a.weight_offset[j];
-      if (n[l] > most) most = n[l];
+      uniform = uniform && n[l] == n[0];
     }
-    const F lane_x = V::ToF(V::ILoad(x)), lane_vx = V::Load(vx), lane_vy = V::Load(vy), lane_scale = V::Load(scale);
-    const I lane_n = V::ILoad(n);
-    F sum_r = V::Set1(0.0f), sum_g = sum_r, sum_b = sum_r, sum_a = sum_r, sum_w = sum_r;
-
-    for (int32_t i = 0; i < most; ++i) {
-      const typename V::M active = V::ILt(V::ISet1(i), lane_n);
-      const F p = V::Set1(static_cast<float>(i) + 0.5f);
-      F pos;
-      if (a.bidirectional) pos = V::Sub(V::Mul(lane_scale, p), V::Set1(1.0f));
-      else if (a.not_reversed) pos = V::Sub(V::Mul(p, lane_scale), V::Set1(1.0f));
-      else pos = V::Mul(p, lane_scale);
-      V::IStore(sx, SampleCoordinateLanes<V>(lane_vx, pos, lane_x, max_x));
-      V::IStore(sy, SampleCoordinateLanes<V>(lane_vy, pos, y_pixel, max_y));
-
-      F w = V::Set1(1.0f);
-      if (a.tapered) {
-        for (int l = 0; l < L; ++l) w_lane[l] = a.weights[woff[l] + (i < n[l] ? i : 0)];
-        w = V::Load(w_lane);
-      }
-
-      F A, R, G, B;
-      if constexpr (D == Depth::k8) {
-        for (int l = 0; l < L; ++l) std::memcpy(&word0[l], a.rows[sy[l]] + static_cast<ptrdiff_t>(sx[l]) * 4, 4);
-        const I v = V::ILoad(word0);
-        A = V::ToF(V::IAnd(v, 0xff));
-        R = V::ToF(V::IAnd(V::template ISrl<8>(v), 0xff));
-        G = V::ToF(V::IAnd(V::template ISrl<16>(v), 0xff));
-        B = V::ToF(V::template ISrl<24>(v));
-      } else if constexpr (D == Depth::k16) {
-        for (int l = 0; l < L; ++l) {
-          const uint8_t* px = a.rows[sy[l]] + static_cast<ptrdiff_t>(sx[l]) * 8;
-          std::memcpy(&word0[l], px, 4);
-          std::memcpy(&word1[l], px + 4, 4);
-        }
-        const I lo = V::ILoad(word0), hi = V::ILoad(word1);
-        A = V::ToF(V::IAnd(lo, 0xffff));
-        R = V::ToF(V::template ISrl<16>(lo));
-        G = V::ToF(V::IAnd(hi, 0xffff));
-        B = V::ToF(V::template ISrl<16>(hi));
-      } else {
-        for (int l = 0; l < L; ++l) {
-          float px[4];
-          std::memcpy(px, a.rows[sy[l]] + static_cast<ptrdiff_t>(sx[l]) * 16, 16);
-          ch[0][l] = px[0], ch[1][l] = px[1], ch[2][l] = px[2], ch[3][l] = px[3];
-        }
-        A = V::Load(ch[0]), R = V::Load(ch[1]), G = V::Load(ch[2]), B = V::Load(ch[3]);
-      }
-
-      typename V::M use = active;
-      if (a.ignore_alpha) {
-        use = V::AndNot(V::Lt(A, V::Set1(a.ignore_below)), active);
-      } else {
-        const typename V::M opaque = V::Gt(A, V::Set1(0.0f));
-        const F o = V::Mul(A, V::Set1(a.alpha_scale));
-        R = V::Select(opaque, V::Mul(R, o), R);
-        G = V::Select(opaque, V::Mul(G, o), G);
-        B = V::Select(opaque, V::Mul(B, o), B);
-      }
-      sum_r = V::Select(use, V::Add(sum_r, V::Mul(R, w)), sum_r);
-      sum_g = V::Select(use, V::Add(sum_g, V::Mul(G, w)), sum_g);
-      sum_b = V::Select(use, V::Add(sum_b, V::Mul(B, w)), sum_b);
-      sum_a = V::Select(use, V::Add(sum_a, V::Mul(A, w)), sum_a);
-      sum_w = V::Select(use, V::Add(sum_w, w), sum_w);
+    const F lane_x = V::ToF(V::ILoad(x)), lane_vx = V::Load(vx), lane_vy = V::Load(vy);
+    F sums[5];
+    if (uniform) {
+      if (a.ignore_alpha) SampleGroup<V, D, true, true>(a, n, woff, scale, lane_x, lane_vx, lane_vy, sums);
+      else SampleGroup<V, D, true, false>(a, n, woff, scale, lane_x, lane_vx, lane_vy, sums);
+    } else {
+      if (a.ignore_alpha) SampleGroup<V, D, false, true>(a, n, woff, scale, lane_x, lane_vx, lane_vy, sums);
+      else SampleGroup<V, D, false, false>(a, n, woff, scale, lane_x, lane_vx, lane_vy, sums);
     }
-
-    V::Store(out[0], sum_r), V::Store(out[1], sum_g), V::Store(out[2], sum_b);
-    V::Store(out[3], sum_a), V::Store(out[4], sum_w);
+    for (int c = 0; c < 5; ++c) V::Store(out[c], sums[c]);
     for (int l = 0; l < lanes; ++l)
       for (int c = 0; c < 5; ++c) a.sums[static_cast<ptrdiff_t>(j0 + l) * 5 + c] = out[c][l];
   }

@@ -54,6 +54,10 @@ struct BlurBatchArgs {
   int32_t y;
   int32_t max_x, max_y;    // width - 1, height - 1
   const uint8_t* const* rows;  // input rows 0..height-1
+  // When every pixel's byte offset from rows[0] fits in 32 bits, lanes may gather with
+  // offsets y * stride + x * bytes per pixel.
+  bool offsets_fit;
+  int32_t stride;
   float* sums;
 };
 

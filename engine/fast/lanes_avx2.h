@@ -26,6 +26,7 @@ struct Avx2Lanes {
   static M Ge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
   static M And(M a, M b) { return _mm256_and_ps(a, b); }
   static M AndNot(M a, M b) { return _mm256_andnot_ps(a, b); }
+  static M Not(M a) { return _mm256_xor_ps(a, _mm256_castsi256_ps(_mm256_set1_epi32(-1))); }
   static F Select(M m, F a, F b) { return _mm256_blendv_ps(b, a, m); }
   static I SelectI(M m, I a, I b) {
     return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(a), m));
@@ -37,12 +38,24 @@ struct Avx2Lanes {
   static void IStore(int32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
   static I IAdd(I a, I b) { return _mm256_add_epi32(a, b); }
   static I IMin(I a, I b) { return _mm256_min_epi32(a, b); }
+  static I IMax(I a, I b) { return _mm256_max_epi32(a, b); }
   static I IAnd(I a, int32_t b) { return _mm256_and_si256(a, _mm256_set1_epi32(b)); }
   template <int S>
   static I ISrl(I a) { return _mm256_srli_epi32(a, S); }
   static M ILt(I a, I b) { return _mm256_castsi256_ps(_mm256_cmpgt_epi32(b, a)); }
   static I Iota() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
   static I Trunc(F v) { return _mm256_cvttps_epi32(v); }
+
+  // Gathers: 32-bit words at byte offsets from base, floats at indices.
+  static constexpr bool kGathers = true;
+  static I IMul(I a, I b) { return _mm256_mullo_epi32(a, b); }
+  template <int S>
+  static I ISll(I a) { return _mm256_slli_epi32(a, S); }
+  static I GatherWords(const uint8_t* base, I byte_offsets) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), byte_offsets, 1);
+  }
+  static F Bits(I v) { return _mm256_castsi256_ps(v); }
+  static F GatherFloats(const float* base, I index) { return _mm256_i32gather_ps(base, index, 4); }
   static F ToF(I v) { return _mm256_cvtepi32_ps(v); }
 };
 

@@ -25,6 +25,7 @@ struct ScalarLanes {
   static M Ge(F a, F b) { return a >= b; }
   static M And(M a, M b) { return a && b; }
   static M AndNot(M a, M b) { return !a && b; }
+  static M Not(M a) { return !a; }
   static F Select(M m, F a, F b) { return m ? a : b; }
   static I SelectI(M m, I a, I b) { return m ? a : b; }
   static bool Any(M m) { return m; }
@@ -34,14 +35,22 @@ struct ScalarLanes {
   static void IStore(int32_t* p, I v) { *p = v; }
   static I IAdd(I a, I b) { return a + b; }
   static I IMin(I a, I b) { return a < b ? a : b; }
+  static I IMax(I a, I b) { return a > b ? a : b; }
   static I IAnd(I a, int32_t b) { return a & b; }
   template <int S>
   static I ISrl(I a) { return static_cast<int32_t>(static_cast<uint32_t>(a) >> S); }
   static M ILt(I a, I b) { return a < b; }
   static I Iota() { return 0; }
-  // Out-of-range values give 0 where the vector conversion gives INT_MIN; callers mask both away.
-  static I Trunc(F v) { return v > -2147483520.0f && v < 2147483520.0f ? static_cast<int32_t>(v) : 0; }
+  static I Trunc(F v) {  // as cvttps2dq: INT_MIN for NaN and values out of range
+    return v >= -2147483648.0f && v < 2147483648.0f ? static_cast<int32_t>(v) : INT32_MIN;
+  }
+  static constexpr bool kGathers = false;  // loads go lane by lane
   static F ToF(I v) { return static_cast<float>(v); }
+  static F Bits(I v) {
+    float f;
+    std::memcpy(&f, &v, sizeof f);
+    return f;
+  }
 };
 
 }  // namespace

@@ -26,6 +26,7 @@ struct Sse2Lanes {
   static M Ge(F a, F b) { return _mm_cmpge_ps(a, b); }
   static M And(M a, M b) { return _mm_and_ps(a, b); }
   static M AndNot(M a, M b) { return _mm_andnot_ps(a, b); }
+  static M Not(M a) { return _mm_xor_ps(a, _mm_castsi128_ps(_mm_set1_epi32(-1))); }
   static F Select(M m, F a, F b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
   static I SelectI(M m, I a, I b) {
     const __m128i mi = _mm_castps_si128(m);
@@ -38,13 +39,16 @@ struct Sse2Lanes {
   static void IStore(int32_t* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   static I IAdd(I a, I b) { return _mm_add_epi32(a, b); }
   static I IMin(I a, I b) { return SelectI(_mm_castsi128_ps(_mm_cmplt_epi32(a, b)), a, b); }
+  static I IMax(I a, I b) { return SelectI(_mm_castsi128_ps(_mm_cmpgt_epi32(a, b)), a, b); }
   static I IAnd(I a, int32_t b) { return _mm_and_si128(a, _mm_set1_epi32(b)); }
   template <int S>
   static I ISrl(I a) { return _mm_srli_epi32(a, S); }
   static M ILt(I a, I b) { return _mm_castsi128_ps(_mm_cmplt_epi32(a, b)); }
   static I Iota() { return _mm_setr_epi32(0, 1, 2, 3); }
   static I Trunc(F v) { return _mm_cvttps_epi32(v); }
+  static constexpr bool kGathers = false;  // loads go lane by lane
   static F ToF(I v) { return _mm_cvtepi32_ps(v); }
+  static F Bits(I v) { return _mm_castsi128_ps(v); }
 };
 
 }  // namespace

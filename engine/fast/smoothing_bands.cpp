@@ -12,7 +12,7 @@ namespace smeartrace::fast {
 namespace {
 
 constexpr int32_t kRowsPerTask = 16;
-constexpr int32_t kStripWidth = 16;  // columns per vertical strip: two AVX2 vectors
+constexpr int32_t kStripWidth = 32;  // columns per vertical strip: four AVX2 vectors
 
 // Three channels of a line of cells, padded by `radius` clamped copies on each side.
 struct PaddedLine {

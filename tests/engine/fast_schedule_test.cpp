@@ -1,0 +1,267 @@
+// The fast schedule against the literal reference: randomized scenes at every depth (odd sizes,
+// padded and bottom-up rows, straight, curved, closed, degenerate, off-image and NaN paths,
+// every control including the ends of its range) must give the same output bytes and the same
+// progress reports, at 1, 2 and 7 threads, on every vector path the processor has.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cpu_features.h"
+#include "render_field.h"
+#include "smeartrace_engine.h"
+#include "thread_pool.h"
+
+namespace smeartrace {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// An image with rows `pad` bytes apart beyond their pixels, optionally stored bottom-up (negative
+// stride), in a buffer whose bytes outside the pixels are a known pattern.
+struct Image {
+  int32_t width, height, bpp, stride;
+  bool bottom_up;
+  std::vector<uint8_t> bytes;
+
+  Image(int32_t w, int32_t h, PixelDepth depth, int32_t pad, bool flip)
+      : width(w), height(h), bpp(BytesPerPixel(depth)), stride(w * bpp + pad), bottom_up(flip),
+        bytes(static_cast<size_t>(stride) * (h > 0 ? h : 1), 0xA5) {}
+  ImageView view(PixelDepth depth) {
+    uint8_t* base = bottom_up ? bytes.data() + static_cast<size_t>(stride) * (height - 1) : bytes.data();
+    return ImageView{base, bottom_up ? -stride : stride, width, height, depth};
+  }
+};
+
+struct Scene {
+  std::string name;
+  PixelDepth depth;
+  std::vector<PF_PathVertex> path;
+  BlurSettings settings;
+  Image input;
+};
+
+template <typename T>
+T Pick(std::mt19937& rng, std::initializer_list<T> values) {
+  return *(values.begin() + std::uniform_int_distribution<size_t>(0, values.size() - 1)(rng));
+}
+
+float Uniform(std::mt19937& rng, float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+
+std::vector<PF_PathVertex> RandomPath(std::mt19937& rng, int32_t w, int32_t h, std::string& kind) {
+  auto pt = [&](double spread) {
+    return std::pair<double, double>{Uniform(rng, -spread * w, (1 + spread) * w), Uniform(rng, -spread * h, (1 + spread) * h)};
+  };
+  std::vector<PF_PathVertex> path;
+  kind = Pick<std::string>(rng, {"straight", "curved", "closed", "degenerate", "off_image", "nan", "single",
+                                 "integer_grid", "huge"});
+  const int vertices = kind == "single" ? 1 : kind == "straight" ? 2 : std::uniform_int_distribution<int>(2, 6)(rng);
+  for (int i = 0; i < vertices; ++i) {
+    auto [x, y] = pt(kind == "off_image" ? 3.0 : 0.2);
+    if (kind == "integer_grid") x = std::round(x), y = std::round(y);
+    if (kind == "huge") x *= 1e5, y *= 1e5;
+    if (kind == "degenerate") x = w / 2.0, y = h / 2.0;
+    PF_PathVertex v{x, y, x, y, x, y};
+    if (kind == "curved" || kind == "closed" || kind == "nan") {
+      auto [ix, iy] = pt(0.5);
+      auto [ox, oy] = pt(0.5);
+      v = PF_PathVertex{x, y, ix, iy, ox, oy};
+    }
+    path.push_back(v);
+  }
+  if (kind == "closed") path.push_back(path.front());
+  if (kind == "nan") path[path.size() / 2].tan_out_x = kNaN;
+  return path;
+}
+
+BlurSettings RandomSettings(std::mt19937& rng) {
+  BlurSettings s;
+  s.samples = Pick<int32_t>(rng, {4, 5, 16, 31, 64, std::uniform_int_distribution<int32_t>(4, 64)(rng)});
+  s.amount = Pick<float>(rng, {0.0f, 2.5f, 25.0f, 60.0f, 500.0f, 2500.0f, Uniform(rng, 0.0f, 300.0f)});
+  s.taper = Pick<float>(rng, {0.0f, 0.1f, 1.0f, 2.5f, 10.0f});
+  s.start_blur = Pick<float>(rng, {0.0f, 100.0f, Uniform(rng, 0.0f, 100.0f)});
+  s.end_blur = Pick<float>(rng, {0.0f, 100.0f, Uniform(rng, 0.0f, 100.0f)});
+  s.start_fall_off = Pick<float>(rng, {0.0f, 30.0f, 100.0f, Uniform(rng, 0.0f, 100.0f)});
+  s.end_fall_off = Pick<float>(rng, {0.0f, 70.0f, 100.0f, Uniform(rng, 0.0f, 100.0f)});
+  s.bidirectional = Pick<bool>(rng, {false, true});
+  s.not_reversed = Pick<bool>(rng, {false, true});
+  s.dynamic_sampling = Pick<bool>(rng, {false, true, true});
+  s.smoothness = Pick<float>(rng, {0.0f, 0.0f, 0.001f, 0.002f, 0.123f, 0.5f, 1.0f});
+  s.ignore_alpha = Pick<bool>(rng, {false, true});
+  return s;
+}
+
+void FillPixels(std::mt19937& rng, Image& img, PixelDepth depth) {
+  for (int32_t y = 0; y < img.height; ++y)
+    for (int32_t x = 0; x < img.width; ++x) {
+      uint8_t* p = img.view(depth).row(y) + static_cast<ptrdiff_t>(x) * img.bpp;
+      for (int c = 0; c < 4; ++c) {
+        // Alpha often at the ends and at the Ignore Alpha thresholds, where the arithmetic branches.
+        if (depth == PixelDepth::kArgb8) {
+          p[c] = c == 0 ? Pick<uint8_t>(rng, {0, 1, 2, 255, 255, static_cast<uint8_t>(rng())}) : static_cast<uint8_t>(rng());
+        } else if (depth == PixelDepth::kArgb16) {
+          const uint16_t v = c == 0 ? Pick<uint16_t>(rng, {0, 65, 66, 511, 512, 65535, 65535, static_cast<uint16_t>(rng())})
+                                    : static_cast<uint16_t>(rng());
+          std::memcpy(p + 2 * c, &v, 2);
+        } else {
+          const float v = c == 0 ? Pick<float>(rng, {0.0f, 0.0005f, 0.001f, 1.0f, 1.0f, Uniform(rng, -0.5f, 1.5f)})
+                                 : Pick<float>(rng, {Uniform(rng, 0.0f, 1.0f), Uniform(rng, -2.0f, 4.0f), -0.0f});
+          std::memcpy(p + 4 * c, &v, 4);
+        }
+      }
+    }
+}
+
+Scene RandomScene(uint32_t seed) {
+  std::mt19937 rng(seed);
+  const PixelDepth depth = Pick<PixelDepth>(rng, {PixelDepth::kArgb8, PixelDepth::kArgb16, PixelDepth::kArgbFloat});
+  const int32_t w = Pick<int32_t>(rng, {1, 2, 7, 9, 17, 33, std::uniform_int_distribution<int32_t>(1, 61)(rng)});
+  const int32_t h = Pick<int32_t>(rng, {1, 3, 8, 20, 51, std::uniform_int_distribution<int32_t>(1, 57)(rng)});
+  Image input(w, h, depth, Pick<int32_t>(rng, {0, 4, 12}), Pick<bool>(rng, {false, false, true}));
+  FillPixels(rng, input, depth);
+  std::string kind;
+  auto path = RandomPath(rng, w, h, kind);
+  const BlurSettings settings = RandomSettings(rng);
+  const char* depth_name = depth == PixelDepth::kArgb8 ? "8bit" : depth == PixelDepth::kArgb16 ? "16bit" : "float";
+  return Scene{"seed" + std::to_string(seed) + "_" + depth_name + "_" + std::to_string(w) + "x" + std::to_string(h) +
+                   "_" + kind,
+               depth, std::move(path), settings, std::move(input)};
+}
+
+struct Render {
+  std::vector<uint8_t> bytes;  // the whole output buffer, padding included
+  std::vector<int32_t> progress;
+};
+
+Render RenderScene(Scene& scene, const ExecutionOptions& options) {
+  Image out(scene.input.width, scene.input.height, scene.depth, scene.input.stride - scene.input.width * scene.input.bpp,
+            scene.input.bottom_up);
+  Render r;
+  const std::vector<uint8_t> input_before = scene.input.bytes;
+  RunBlurEngine(
+      scene.depth, [&](int32_t current, int32_t total) {
+        EXPECT_EQ(total, 100);
+        r.progress.push_back(current);
+      },
+      scene.path, scene.input.view(scene.depth), out.view(scene.depth), scene.settings, options);
+  EXPECT_EQ(scene.input.bytes, input_before) << "the input was written";
+  r.bytes = std::move(out.bytes);
+  return r;
+}
+
+std::vector<VectorIsa> VectorPaths() {
+  std::vector<VectorIsa> paths{VectorIsa::kScalar, VectorIsa::kBaseline};
+  if (ChooseVectorPath(VectorIsa::kBest) != ChooseVectorPath(VectorIsa::kBaseline)) paths.push_back(VectorIsa::kBest);
+  return paths;
+}
+
+class FastSchedule : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(FastSchedule, SameBytesAndProgressAsTheReference) {
+  Scene scene = RandomScene(GetParam());
+  SCOPED_TRACE(scene.name);
+  ExecutionOptions reference;
+  reference.schedule = Schedule::kReference;
+  const Render expected = RenderScene(scene, reference);
+  for (VectorIsa isa : VectorPaths())
+    for (int32_t threads : {1, 2, 7}) {
+      ExecutionOptions fast;
+      fast.threads = threads;
+      fast.vector_isa = isa;
+      const Render got = RenderScene(scene, fast);
+      ASSERT_EQ(got.progress, expected.progress) << "threads " << threads << " isa " << static_cast<int>(isa);
+      ASSERT_TRUE(got.bytes == expected.bytes) << "threads " << threads << " isa " << static_cast<int>(isa);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomScenes, FastSchedule, ::testing::Range(1u, 161u));
+
+// The field itself, compared cell by cell (direction and path position), where the nearest-sample
+// choice is hardest: samples on the pixel grid and at half-pixel offsets (exact ties), repeated
+// samples from a closed path, samples far outside the image, and NaN samples.
+struct FieldCase {
+  const char* name;
+  std::vector<PF_PathVertex> path;
+  int32_t width, height;
+  float smoothness;
+};
+
+PF_PathVertex Corner(double x, double y) { return PF_PathVertex{x, y, x, y, x, y}; }
+
+std::vector<FieldCase> FieldCases() {
+  return {
+      {"ties_on_the_grid", {Corner(2, 2), Corner(12, 2), Corner(12, 12)}, 15, 15, 0.0f},
+      {"half_pixel_ties", {Corner(2.5, 0.5), Corner(2.5, 10.5)}, 6, 12, 0.0f},
+      {"closed_square_repeats_its_start", {Corner(3, 3), Corner(13, 3), Corner(13, 13), Corner(3, 13), Corner(3, 3)}, 17, 17, 0.0f},
+      {"crossing_loop", {{0, 0, 0, 0, 40, 40}, {20, 0, 40, 0, 0, 40}, {10, 20, 10, 20, 10, 20}}, 23, 21, 0.0f},
+      {"far_outside", {Corner(-2e5, 50), Corner(-1e5, 60)}, 9, 9, 0.0f},
+      {"beyond_the_start_distance", {Corner(1e6, 1e6), Corner(1e6 + 5, 1e6)}, 5, 5, 0.0f},
+      {"nan_handles", {{5, 5, 5, 5, std::nan(""), 5}, Corner(15, 9), Corner(2, 14)}, 19, 17, 0.0f},
+      {"smoothed_narrow", {Corner(0, 0), Corner(0, 30)}, 1, 31, 1.0f},
+      {"smoothed_wide", {{0, 0, 0, 0, 30, 60}, {64, 10, 20, -30, 64, 10}}, 65, 3, 0.5f},
+  };
+}
+
+TEST(FastField, EqualsTheExhaustiveSearchCellByCell) {
+  for (const FieldCase& c : FieldCases()) {
+    SCOPED_TRACE(c.name);
+    BlurSettings settings;
+    settings.smoothness = c.smoothness;
+    settings.dynamic_sampling = false;
+    ExecutionOptions reference;
+    reference.schedule = Schedule::kReference;
+    const DirectionField expected = BuildRenderField(c.path, c.width, c.height, settings, reference);
+    for (VectorIsa isa : VectorPaths()) {
+      ExecutionOptions fast;
+      fast.vector_isa = isa;
+      fast.threads = 3;
+      const DirectionField got = BuildRenderField(c.path, c.width, c.height, settings, fast);
+      ASSERT_EQ(got.dir.size(), expected.dir.size());
+      EXPECT_EQ(0, std::memcmp(got.dir.data(), expected.dir.data(), expected.dir.size() * sizeof(FieldDirection)));
+      EXPECT_EQ(0, std::memcmp(got.u.data(), expected.u.data(), expected.u.size() * sizeof(float)));
+    }
+  }
+}
+
+// A pool the caller owns serves several renders, one after another and from two threads at once.
+TEST(FastSchedule, CallerOwnedPoolServesConcurrentRenders) {
+  ThreadPool pool(3);
+  Scene a = RandomScene(7), b = RandomScene(11);
+  ExecutionOptions reference;
+  reference.schedule = Schedule::kReference;
+  const Render expected_a = RenderScene(a, reference), expected_b = RenderScene(b, reference);
+  ExecutionOptions shared;
+  shared.pool = &pool;
+  Render got_a, got_b;
+  std::thread other([&] { got_b = RenderScene(b, shared); });
+  got_a = RenderScene(a, shared);
+  other.join();
+  EXPECT_TRUE(got_a.bytes == expected_a.bytes);
+  EXPECT_TRUE(got_b.bytes == expected_b.bytes);
+  EXPECT_EQ(got_a.progress, expected_a.progress);
+  EXPECT_EQ(got_b.progress, expected_b.progress);
+}
+
+// Progress is reported on the calling thread only, whatever the thread count.
+TEST(FastSchedule, ReportsProgressOnTheCallingThreadOnly) {
+  Scene scene = RandomScene(3);
+  const std::thread::id caller = std::this_thread::get_id();
+  ExecutionOptions options;
+  options.threads = 7;
+  Image out(scene.input.width, scene.input.height, scene.depth, 0, false);
+  int32_t calls = 0;
+  RunBlurEngine(
+      scene.depth, [&](int32_t, int32_t) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        ++calls;
+      },
+      scene.path, scene.input.view(scene.depth), out.view(scene.depth), scene.settings, options);
+  EXPECT_GE(calls, 6);
+}
+
+}  // namespace
+}  // namespace smeartrace
