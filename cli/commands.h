@@ -18,7 +18,10 @@ struct RenderOptions {
   std::optional<std::string> frames;
   std::optional<std::string> field_preview;
   std::string downsample = "1/1";
-  unsigned jobs = 0;  // 0: one per core
+  unsigned jobs = 0;     // frames at once; 0: shared out from the cores
+  unsigned threads = 0;  // engine threads per frame; 0: shared out from the cores
+  bool timings = false;
+  std::string png_compression = "fast";
   bool quiet = false;
 };
 
@@ -31,6 +34,15 @@ void RunDemo(const EffectModule& module, const std::string& directory, bool quie
 // Prints the registration values, the global set-up values, the parameter table, the decoded
 // property list and the about message to standard output.
 void RunInfo(const EffectModule& module);
+
+// How the cores are shared between frames at once (jobs) and engine threads per frame: what the
+// user set is kept, and what is left open is chosen so that jobs x threads fills the cores without
+// going beyond them.
+struct CoreShare {
+  unsigned jobs;
+  unsigned threads;
+};
+CoreShare ShareCores(unsigned jobs, unsigned threads, size_t frames, unsigned cores);
 
 // "NUM/DEN" with positive integers. Throws a usage CliError.
 PF_RationalScale ParseDownsample(const std::string& text);

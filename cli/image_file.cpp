@@ -288,7 +288,7 @@ std::string CheckOutputFile(const fs::path& file) {
   return format;
 }
 
-void WriteImageFile(const fs::path& file, const ArgbImage& image, const ImageFile* source) {
+void WriteImageFile(const fs::path& file, const ArgbImage& image, const ImageFile* source, PngCompression png) {
   std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(file.string());
   OIIO::geterror();
   const std::string format = output ? output->format_name() : "";
@@ -321,6 +321,9 @@ void WriteImageFile(const fs::path& file, const ArgbImage& image, const ImageFil
     spec.full_height = s.full_height;
   }
   if (format != "openexr") spec.attribute("oiio:UnassociatedAlpha", 1);
+  // zlib level 1 compresses a frame several times faster than the library's default of 6, for
+  // files a little larger; 9 gives the smallest.
+  if (format == "png") spec.attribute("png:compressionLevel", png == PngCompression::kFast ? 1 : 9);
 
   SiblingTempFile temp(file);
   auto fail = [&](const std::string& why) { return CliError("cannot write " + file.string() + ": " + FirstLine(why)); };

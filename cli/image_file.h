@@ -32,6 +32,10 @@ std::string CheckOutputFile(const std::filesystem::path& file);
 // under the output name. The format follows the extension; the channel type follows the image's
 // depth (PNG stores a float image at 16 bits). EXR colour is premultiplied on the way out.
 // `source` (optional) gives metadata and, for a same-format write, the half-float EXR type.
-void WriteImageFile(const std::filesystem::path& file, const ArgbImage& image, const ImageFile* source = nullptr);
+// PNG files are written at a fast zlib level by default (lossless, somewhat larger), or at the
+// level that gives the smallest files.
+enum class PngCompression { kFast, kSmallest };
+void WriteImageFile(const std::filesystem::path& file, const ArgbImage& image, const ImageFile* source = nullptr,
+                    PngCompression png = PngCompression::kFast);
 
 }  // namespace smeartrace::cli

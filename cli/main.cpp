@@ -107,7 +107,17 @@ int Run(int argc, char** argv) {
   render->add_option("--frames", options.frames,
                      "Frames to render, such as 1-240 or 1-10,20: INPUT and OUTPUT are then patterns "
                      "with %04d (or %d) for the frame number");
-  render->add_option("-j,--jobs", options.jobs, "Frames rendered at once (default: one per core)");
+  render->add_option("-j,--jobs", options.jobs,
+                     "Frames rendered at once (default: one per core for a sequence, shared with --threads)")
+      ->check(CLI::Range(1, 1024));
+  render->add_option("--threads", options.threads,
+                     "Engine threads per frame (default: the cores left to each frame by --jobs)")
+      ->check(CLI::Range(1, 256));
+  render->add_flag("--timings", options.timings,
+                   "Print the time of each phase (reading, tessellation, field, smoothing, blur, writing) per frame");
+  render->add_option("--png-compression", options.png_compression,
+                     "PNG output: fast (default; lossless, larger files) or smallest (slower)")
+      ->check(CLI::IsMember({"fast", "smallest"}));
   render->add_option("--field-preview", options.field_preview,
                      "Also write a picture of the direction field: hue for the smear's direction, brightness "
                      "for its reach");

@@ -1,16 +1,23 @@
 // `smeartrace render`: checks everything that can be checked before the first pixel (controls,
 // path, frame list, every input's presence, every output's directory), then renders the frames,
-// several at once, one module render command per frame.
+// several at once, one module render command per frame, with the cores shared between frames at
+// once and engine threads per frame; a writer thread encodes finished frames meanwhile.
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
 #include "cli_error.h"
 #include "commands.h"
+#include "engine_budget.h"
 #include "field_preview.h"
 #include "frame_sequence.h"
 #include "image_file.h"
@@ -87,13 +94,99 @@ PF_RationalScale ParseDownsample(const std::string& text) {
   return PF_RationalScale{static_cast<A_long>(num), static_cast<A_u_long>(den)};
 }
 
+CoreShare ShareCores(unsigned jobs, unsigned threads, size_t frames, unsigned cores) {
+  cores = std::max(1u, cores);
+  const unsigned most_jobs = static_cast<unsigned>(std::clamp<size_t>(frames, 1, 1024));
+  if (jobs == 0 && threads == 0) jobs = std::min(most_jobs, cores);
+  if (jobs == 0) jobs = std::max(1u, cores / threads);
+  jobs = std::min(jobs, most_jobs);
+  if (threads == 0) threads = std::max(1u, cores / jobs);
+  return CoreShare{jobs, threads};
+}
+
+namespace {
+
+// A rendered frame on its way to the writer.
+struct Rendered {
+  size_t index;
+  ImageFile input;  // kept for its metadata
+  ArgbImage output;
+};
+
+// A small queue between the render workers and the writer: workers block when it is full, so
+// only a few finished frames wait in memory.
+class WriteQueue {
+ public:
+  explicit WriteQueue(size_t capacity) : capacity_(std::max<size_t>(1, capacity)) {}
+  void Push(Rendered frame) {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return items_.size() < capacity_; });
+    items_.push_back(std::move(frame));
+    ready_.notify_one();
+  }
+  // Empty once the queue is closed and drained.
+  std::optional<Rendered> Pop() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return !items_.empty() || closed_; });
+    if (items_.empty()) return std::nullopt;
+    Rendered frame = std::move(items_.front());
+    items_.pop_front();
+    room_.notify_one();
+    return frame;
+  }
+  void Close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    ready_.notify_all();
+  }
+
+ private:
+  size_t capacity_;
+  std::mutex mutex_;
+  std::condition_variable room_, ready_;
+  std::deque<Rendered> items_;
+  bool closed_ = false;
+};
+
+struct FrameTimes {
+  double read = 0.0, write = 0.0;
+  EnginePhaseSeconds engine;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void PrintTimings(const std::vector<Frame>& frames, const std::vector<FrameTimes>& times, bool sequence) {
+  auto line = [](const std::string& label, const FrameTimes& t) {
+    std::fprintf(stderr,
+                 "%s: read %.3f s, tessellation %.3f s, field %.3f s, smoothing %.3f s, blur %.3f s, write %.3f s\n",
+                 label.c_str(), t.read, t.engine.tessellation, t.engine.field, t.engine.smoothing, t.engine.blur,
+                 t.write);
+  };
+  FrameTimes total;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const FrameTimes& t = times[i];
+    if (sequence) line("frame " + std::to_string(frames[i].number), t);
+    total.read += t.read, total.write += t.write;
+    total.engine.tessellation += t.engine.tessellation, total.engine.field += t.engine.field;
+    total.engine.smoothing += t.engine.smoothing, total.engine.blur += t.engine.blur;
+  }
+  line(sequence ? "all frames" : "timings", total);
+}
+
+}  // namespace
+
 void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, const RenderOptions& options) {
   const PF_RationalScale downsample = ParseDownsample(options.downsample);
   const std::vector<PF_PathVertex> vertices = LoadPathArgument(options.path, options.path_id);
   const std::vector<Frame> frames = PlanFrames(options);
   CheckFrames(frames, options.field_preview);
+  const CoreShare share = ShareCores(options.jobs, options.threads, frames.size(), std::thread::hardware_concurrency());
+  const PngCompression png = options.png_compression == "smallest" ? PngCompression::kSmallest : PngCompression::kFast;
 
   ProgressBar bar(frames.size(), ProgressBar::WantedOnStderr(options.quiet));
+  std::vector<FrameTimes> times(frames.size());
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   std::mutex error_mutex;
@@ -105,12 +198,41 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
     }
     failed = true;
   };
+  // Runs one step of a frame, turning every failure into the run's error.
+  auto guarded = [&](const Frame& frame, auto&& step) {
+    try {
+      step();
+    } catch (const CliError& e) {
+      fail(frame, e.what());
+    } catch (const std::bad_alloc&) {
+      fail(frame, "out of memory");
+    } catch (const std::exception& e) {
+      fail(frame, std::string("unexpected failure: ") + e.what());
+    }
+  };
+
+  // Frames are read and rendered by the workers and written by one writer, so a frame is
+  // encoded while the next ones are read and rendered.
+  WriteQueue queue(share.jobs);
+  std::thread writer([&] {
+    while (std::optional<Rendered> done = queue.Pop()) {
+      const Frame& frame = frames[done->index];
+      guarded(frame, [&] {
+        const auto start = std::chrono::steady_clock::now();
+        WriteImageFile(frame.output, done->output, &done->input, png);
+        times[done->index].write = SecondsSince(start);
+        bar.Report(done->index, 1, 1);
+      });
+    }
+  });
 
   auto worker = [&] {
     for (size_t i; !failed && (i = next++) < frames.size();) {
       const Frame& frame = frames[i];
-      try {
-        const ImageFile input = ReadImageFile(frame.input);
+      guarded(frame, [&] {
+        auto start = std::chrono::steady_clock::now();
+        ImageFile input = ReadImageFile(frame.input);
+        times[i].read = SecondsSince(start);
         ArgbImage output(input.image.depth, input.image.width, input.image.height);
         RenderRequest request;
         request.input = &input.image;
@@ -120,33 +242,30 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
         request.downsample = downsample;
         request.current_time = frame.number;
         request.progress = [&bar, i](int32_t current, int32_t total) { bar.Report(i, current, total); };
-        module.Render(request);
-        WriteImageFile(frame.output, output, &input);
+        {
+          const ScopedEngineBudget budget(static_cast<int32_t>(share.threads),
+                                          options.timings ? &times[i].engine : nullptr);
+          module.Render(request);
+        }
         if (i == 0 && options.field_preview) {
           const ArgbImage field = RenderFieldPreview(vertices, output.width, output.height,
                                                      PreviewSettings(params, downsample));
           WriteImageFile(*options.field_preview, field);
         }
-        bar.Report(i, 1, 1);
-      } catch (const CliError& e) {
-        fail(frame, e.what());
-      } catch (const std::bad_alloc&) {
-        fail(frame, "out of memory");
-      } catch (const std::exception& e) {
-        fail(frame, std::string("unexpected failure: ") + e.what());
-      }
+        queue.Push(Rendered{i, std::move(input), std::move(output)});
+      });
     }
   };
 
-  unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  jobs = static_cast<unsigned>(std::min<size_t>(jobs, frames.size()));
-  if (jobs <= 1) {
-    worker();
-  } else {
+  {
     std::vector<std::jthread> threads;
-    for (unsigned t = 0; t < jobs; ++t) threads.emplace_back(worker);
+    for (unsigned t = 1; t < share.jobs; ++t) threads.emplace_back(worker);
+    worker();
   }
+  queue.Close();
+  writer.join();
   bar.Finish();
+  if (options.timings) PrintTimings(frames, times, options.frames.has_value());
   if (failed) throw CliError(first_error);
 }
 

@@ -19,6 +19,12 @@ DirectionField::DirectionField(int32_t w, int32_t h) : width(w < 0 ? 0 : w), hei
   u.assign(cells, 0.0f);
 }
 
+DirectionField::DirectionField(int32_t w, int32_t h, Unset) : width(w < 0 ? 0 : w), height(h < 0 ? 0 : h) {
+  const size_t cells = FieldCellCount(width, height);
+  dir.resize(cells);
+  u.resize(cells);
+}
+
 void BuildDirectionField(std::span<const PathSample> samples, DirectionField& field) {
   if (samples.empty()) return;
   for (int32_t y = 0; y < field.height; ++y) {

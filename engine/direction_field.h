@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "path_tessellation.h"
@@ -15,16 +17,39 @@ struct FieldDirection {
   float dir_x, dir_y;
 };
 
-// Two grids of width x height cells, rows from the top, zero when created.
-// Stored as one block per grid; row(y) gives row y.
+// Allocates without value-initialising, so a grid that is about to be written in full is not
+// first cleared: clearing touches every page of memory once more, on one thread.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// Two grids of width x height cells, rows from the top, zero when created (unless the maker
+// asks for them unset, to write every cell itself). Stored as one block per grid; row(y) gives row y.
 struct DirectionField {
   int32_t width = 0;
   int32_t height = 0;
-  std::vector<FieldDirection> dir;
-  std::vector<float> u;
+  std::vector<FieldDirection, UninitialisedAllocator<FieldDirection>> dir;
+  std::vector<float, UninitialisedAllocator<float>> u;
 
   DirectionField() = default;
   DirectionField(int32_t w, int32_t h);
+  struct Unset {};
+  DirectionField(int32_t w, int32_t h, Unset);
 
   FieldDirection* dir_row(int32_t y) { return dir.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
   const FieldDirection* dir_row(int32_t y) const {

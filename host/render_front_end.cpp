@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "debug_output.h"
+#include "execution_request.h"
 #include "params_setup.h"
 #include "suite_handler.h"
 
@@ -224,8 +225,15 @@ void RenderFrontEnd(PixelDepth depth, const PF_InData& in_data, PF_ParamDef* con
   }
 
   const BlurSettings settings = MakeBlurSettings(in_data, params);
-  // Every core of the machine: the engine reports progress on this thread whatever the count.
-  engine(depth, ForwardProgress(in_data), vertices, source.view(), out_view, settings, ExecutionOptions{});
+  // Every core unless the loading program asks otherwise; the engine reports progress on this
+  // thread whatever the count.
+  const SmeartraceExecution request = AskLoadingProgram();
+  PhaseTimings timings;
+  ExecutionOptions options;
+  options.threads = request.threads;
+  if (request.phase_seconds) options.timings = &timings;
+  engine(depth, ForwardProgress(in_data), vertices, source.view(), out_view, settings, options);
+  HandBackTimings(request, timings);
 }
 
 }  // namespace smeartrace

@@ -92,7 +92,9 @@ void BuildField(const ProgressCallback& progress, std::span<const PF_PathVertex>
   Report(progress, 30);
   clock.Mark(&PhaseTimings::tessellation);
 
-  field.emplace(width, height);
+  // Unset: the search writes every cell (or clears them all when there is no sample), each band
+  // on its own thread, so the pages are first touched in parallel.
+  field.emplace(width, height, DirectionField::Unset{});
   Report(progress, 40);
   BuildDirectionFieldFast(samples, *field, kernels, pool);
   clock.Mark(&PhaseTimings::field);

@@ -128,8 +128,17 @@ int32_t SampleTree::TileCandidates(int32_t x0, int32_t y0, int32_t x1, int32_t y
 
 void BuildDirectionFieldFast(std::span<const PathSample> samples, DirectionField& field, const KernelSet& kernels,
                              ThreadPool& pool) {
-  if (samples.empty() || field.width <= 0 || field.height <= 0) return;
+  if (field.width <= 0 || field.height <= 0) return;
+  if (samples.empty()) {  // no sample to take: the field stays as created, all zero
+    pool.Run(field.height, [&](int32_t y, int32_t) {
+      std::fill_n(field.dir_row(y), field.width, FieldDirection{0.0f, 0.0f});
+      std::fill_n(field.u_row(y), field.width, 0.0f);
+    });
+    return;
+  }
   if (samples.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    std::fill(field.dir.begin(), field.dir.end(), FieldDirection{0.0f, 0.0f});
+    std::fill(field.u.begin(), field.u.end(), 0.0f);
     BuildDirectionField(samples, field);  // beyond the index type; never reached by real paths
     return;
   }

@@ -49,8 +49,8 @@ class SampleTree {
   std::vector<Node> nodes_;
 };
 
-// Fills `field` with each pixel's nearest sample, as the exhaustive search does, using the
-// threads of `pool`.
+// Writes every cell of `field` (made unset) with its pixel's nearest sample, as the exhaustive
+// search does, or with zero when there is no sample, using the threads of `pool`.
 void BuildDirectionFieldFast(std::span<const PathSample> samples, DirectionField& field, const KernelSet& kernels,
                              ThreadPool& pool);
 

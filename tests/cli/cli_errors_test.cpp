@@ -74,6 +74,9 @@ const ErrorCase kCases[] = {
     {"FramesWithoutPattern", Render({"--frames", "1-2"}), 2, "--frames needs INPUT to be a frame pattern"},
     {"FramesIntoOneFile", Render({"--frames", "1-2"}, "in%d.png"), 2, "--frames needs OUTPUT to be a frame pattern"},
     {"BadFramePattern", Render({"--frames", "1"}, "in%s.png"), 2, "bad frame pattern \"in%s.png\""},
+    {"ZeroThreads", Render({"--threads", "0"}), 2, "--threads: Value 0 not in range 1 to 256"},
+    {"ZeroJobs", Render({"--jobs", "0"}), 2, "--jobs: Value 0 not in range 1 to 1024"},
+    {"UnknownPngCompression", Render({"--png-compression", "medium"}), 2, "--png-compression: medium not in {fast,smallest}"},
     // Outputs
     {"UnsupportedOutputFormat", Render({}, "in.png", "out.jpg"), 2, "cannot write out.jpg: unsupported output format"},
     {"OutputDirectoryMissing", Render({}, "in.png", "nowhere/out.png"), 1, "cannot write nowhere/out.png: no directory"},

@@ -136,6 +136,44 @@ TEST(CliRender, FrameSequencesRenderEveryFrameLikeSingleRenders) {
   }
 }
 
+// However the cores are shared out (frames at once, engine threads per frame) and however PNG is
+// compressed, every frame keeps every pixel; --timings adds one line per frame and a total.
+TEST(CliRender, ThreadsJobsAndCompressionKeepEveryPixel) {
+  ScratchDir dir;
+  fs::create_directories(dir.path() / "in");
+  for (int f = 1; f <= 3; ++f)
+    WritePixels(dir / ("in/f." + std::to_string(f) + ".png"), RandomPixels(PixelDepth::kArgb8, 40, 30, 90 + f));
+  struct Setting {
+    const char* out;
+    std::vector<std::string> options;
+  };
+  const Setting settings[] = {
+      {"one", {"--jobs", "1", "--threads", "1"}},
+      {"wide", {"--jobs", "1", "--threads", "5"}},
+      {"many", {"--jobs", "3", "--threads", "2"}},
+      {"small", {"--png-compression", "smallest"}},
+  };
+  for (const Setting& setting : settings) {
+    fs::create_directories(dir.path() / setting.out);
+    std::vector<std::string> args = {"render", "in/f.%d.png", "--frames", "1-3", "-o",
+                                     std::string(setting.out) + "/f.%d.png", "--path", "M 2 25 C 10 0 30 30 38 4",
+                                     "--blur-amount", "4", "--timings"};
+    args.insert(args.end(), setting.options.begin(), setting.options.end());
+    const CliRun run = RunCli(args, dir.path());
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    for (int f = 1; f <= 3; ++f) {
+      EXPECT_NE(run.err.find("frame " + std::to_string(f) + ": read "), std::string::npos) << run.err;
+      const std::string name = "/f." + std::to_string(f) + ".png";
+      EXPECT_EQ(ReadPixels(dir / (setting.out + name), PixelDepth::kArgb8).bytes,
+                ReadPixels(dir / ("one" + name), PixelDepth::kArgb8).bytes)
+          << setting.out << name;
+    }
+    EXPECT_NE(run.err.find("all frames: read "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(", blur "), std::string::npos) << "the engine's phases reach the renderer";
+  }
+  EXPECT_LE(fs::file_size(dir.path() / "small/f.1.png"), fs::file_size(dir.path() / "one/f.1.png"));
+}
+
 TEST(CliRender, MissingFrameStopsBeforeAnyFrameIsWritten) {
   ScratchDir dir;
   WritePixels(dir / "f1.png", RandomPixels(PixelDepth::kArgb8, 8, 8, 1));

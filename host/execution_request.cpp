@@ -1,0 +1,36 @@
+// Looks the loading program's execution function up on every render: the module keeps no state
+// between commands, and a lookup costs microseconds against a render's milliseconds.
+#include "execution_request.h"
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace smeartrace {
+
+SmeartraceExecution AskLoadingProgram() noexcept {
+  SmeartraceExecution request{static_cast<int32_t>(sizeof(SmeartraceExecution)), 0, nullptr};
+#if defined(_WIN32)
+  void* symbol = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), kExecutionRequestSymbol));
+#else
+  void* symbol = dlsym(RTLD_DEFAULT, kExecutionRequestSymbol);
+#endif
+  if (symbol) reinterpret_cast<SmeartraceExecutionRequestFn>(symbol)(&request);
+  if (request.threads < 0) request.threads = 0;
+  return request;
+}
+
+void HandBackTimings(const SmeartraceExecution& request, const PhaseTimings& timings) noexcept {
+  if (!request.phase_seconds) return;
+  request.phase_seconds[0] += timings.tessellation;
+  request.phase_seconds[1] += timings.field;
+  request.phase_seconds[2] += timings.smoothing;
+  request.phase_seconds[3] += timings.blur;
+}
+
+}  // namespace smeartrace
