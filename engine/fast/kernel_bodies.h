@@ -97,14 +97,25 @@ SMEARTRACE_HOT_INLINE void ReadSamples(const BlurBatchArgs& a, typename V::I col
   constexpr int L = V::kLanes;
   constexpr int32_t kBytes = D == Depth::k8 ? 4 : D == Depth::k16 ? 8 : 16;
   I word[4];
-  if constexpr (V::kGathers) {
-    if (a.offsets_fit) {
+  // Most groups sample L neighbouring pixels of one row: one plain load then serves all lanes.
+  const int32_t col0 = V::First(col), row0 = V::First(row);
+  if (V::AllEqual(row, V::ISet1(row0)) && V::AllEqual(col, V::IAdd(V::ISet1(col0), V::Iota()))) {
+    const uint8_t* px = a.rows[row0] + static_cast<ptrdiff_t>(col0) * kBytes;
+    if constexpr (D == Depth::k8) {
+      word[0] = V::LoadWords(px);
+    } else if constexpr (D == Depth::k16) {
+      V::LoadWordPairs(px, word[0], word[1]);
+    } else {
+      V::LoadQuads(px, A, R, G, B);
+      return;
+    }
+  } else if (V::kGathers && a.offsets_fit) {
+    if constexpr (V::kGathers) {
       const uint8_t* base = a.rows[0];
       const I offset = V::IAdd(V::IMul(row, V::ISet1(a.stride)), V::template ISll<kBytes == 4 ? 2 : kBytes == 8 ? 3 : 4>(col));
       for (int k = 0; k < kBytes / 4; ++k) word[k] = V::GatherWords(base + 4 * k, offset);
     }
-  }
-  if (!V::kGathers || !a.offsets_fit) {
+  } else {
     alignas(32) int32_t sx[L], sy[L], words[4][L];
     V::IStore(sx, col);
     V::IStore(sy, row);

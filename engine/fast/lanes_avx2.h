@@ -55,6 +55,35 @@ struct Avx2Lanes {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), byte_offsets, 1);
   }
   static F Bits(I v) { return _mm256_castsi256_ps(v); }
+  static int32_t First(I v) { return _mm256_cvtsi256_si32(v); }
+  static bool AllEqual(I a, I b) { return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, b)) == -1; }
+  // Eight pixels side by side in memory: their 32-bit words, or their words split into the
+  // first and second of each pair, or their four floats each as four channel vectors.
+  static I LoadWords(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static void LoadWordPairs(const uint8_t* p, I& first, I& second) {
+    const __m256 a = _mm256_loadu_ps(reinterpret_cast<const float*>(p));
+    const __m256 b = _mm256_loadu_ps(reinterpret_cast<const float*>(p + 32));
+    // Within each 128-bit half: (a0 a2 b0 b2) and (a1 a3 b1 b3); then the halves put in order.
+    const __m256 even = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 odd = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    first = _mm256_permute4x64_epi64(_mm256_castps_si256(even), _MM_SHUFFLE(3, 1, 2, 0));
+    second = _mm256_permute4x64_epi64(_mm256_castps_si256(odd), _MM_SHUFFLE(3, 1, 2, 0));
+  }
+  static void LoadQuads(const uint8_t* p, F& c0, F& c1, F& c2, F& c3) {
+    const float* f = reinterpret_cast<const float*>(p);
+    const __m256 r0 = _mm256_loadu_ps(f), r1 = _mm256_loadu_ps(f + 8);    // pixels 0 1, 2 3
+    const __m256 r2 = _mm256_loadu_ps(f + 16), r3 = _mm256_loadu_ps(f + 24);  // pixels 4 5, 6 7
+    const __m256 t0 = _mm256_permute2f128_ps(r0, r2, 0x20);  // 0 4
+    const __m256 t1 = _mm256_permute2f128_ps(r0, r2, 0x31);  // 1 5
+    const __m256 t2 = _mm256_permute2f128_ps(r1, r3, 0x20);  // 2 6
+    const __m256 t3 = _mm256_permute2f128_ps(r1, r3, 0x31);  // 3 7
+    const __m256 lo01 = _mm256_unpacklo_ps(t0, t1), hi01 = _mm256_unpackhi_ps(t0, t1);
+    const __m256 lo23 = _mm256_unpacklo_ps(t2, t3), hi23 = _mm256_unpackhi_ps(t2, t3);
+    c0 = _mm256_shuffle_ps(lo01, lo23, _MM_SHUFFLE(1, 0, 1, 0));
+    c1 = _mm256_shuffle_ps(lo01, lo23, _MM_SHUFFLE(3, 2, 3, 2));
+    c2 = _mm256_shuffle_ps(hi01, hi23, _MM_SHUFFLE(1, 0, 1, 0));
+    c3 = _mm256_shuffle_ps(hi01, hi23, _MM_SHUFFLE(3, 2, 3, 2));
+  }
   static F GatherFloats(const float* base, I index) { return _mm256_i32gather_ps(base, index, 4); }
   static F ToF(I v) { return _mm256_cvtepi32_ps(v); }
 };

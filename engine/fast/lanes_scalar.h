@@ -45,6 +45,20 @@ struct ScalarLanes {
     return v >= -2147483648.0f && v < 2147483648.0f ? static_cast<int32_t>(v) : INT32_MIN;
   }
   static constexpr bool kGathers = false;  // loads go lane by lane
+  static int32_t First(I v) { return v; }
+  static bool AllEqual(I a, I b) { return a == b; }
+  static I LoadWords(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  static void LoadWordPairs(const uint8_t* p, I& first, I& second) {
+    std::memcpy(&first, p, 4);
+    std::memcpy(&second, p + 4, 4);
+  }
+  static void LoadQuads(const uint8_t* p, F& c0, F& c1, F& c2, F& c3) {
+    std::memcpy(&c0, p, 4), std::memcpy(&c1, p + 4, 4), std::memcpy(&c2, p + 8, 4), std::memcpy(&c3, p + 12, 4);
+  }
   static F ToF(I v) { return static_cast<float>(v); }
   static F Bits(I v) {
     float f;

@@ -47,8 +47,23 @@ struct Sse2Lanes {
   static I Iota() { return _mm_setr_epi32(0, 1, 2, 3); }
   static I Trunc(F v) { return _mm_cvttps_epi32(v); }
   static constexpr bool kGathers = false;  // loads go lane by lane
-  static F ToF(I v) { return _mm_cvtepi32_ps(v); }
   static F Bits(I v) { return _mm_castsi128_ps(v); }
+  static int32_t First(I v) { return _mm_cvtsi128_si32(v); }
+  static bool AllEqual(I a, I b) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xffff; }
+  // Four pixels side by side in memory (see Avx2Lanes).
+  static I LoadWords(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static void LoadWordPairs(const uint8_t* p, I& first, I& second) {
+    const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(p));
+    const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(p + 16));
+    first = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    second = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+  static void LoadQuads(const uint8_t* p, F& c0, F& c1, F& c2, F& c3) {
+    const float* f = reinterpret_cast<const float*>(p);
+    c0 = _mm_loadu_ps(f), c1 = _mm_loadu_ps(f + 4), c2 = _mm_loadu_ps(f + 8), c3 = _mm_loadu_ps(f + 12);
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+  }
+  static F ToF(I v) { return _mm_cvtepi32_ps(v); }
 };
 
 }  // namespace
