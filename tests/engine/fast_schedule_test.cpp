@@ -80,9 +80,11 @@ std::vector<PF_PathVertex> RandomPath(std::mt19937& rng, int32_t w, int32_t h, s
 
 BlurSettings RandomSettings(std::mt19937& rng) {
   BlurSettings s;
-  s.samples = Pick<int32_t>(rng, {4, 5, 16, 31, 64, std::uniform_int_distribution<int32_t>(4, 64)(rng)});
-  s.amount = Pick<float>(rng, {0.0f, 2.5f, 25.0f, 60.0f, 500.0f, 2500.0f, Uniform(rng, 0.0f, 300.0f)});
-  s.taper = Pick<float>(rng, {0.0f, 0.1f, 1.0f, 2.5f, 10.0f});
+  // Beyond the controls' ranges too (the engine takes any value): counts past the taper tables,
+  // no samples at all, NaN lengths and tapers.
+  s.samples = Pick<int32_t>(rng, {4, 5, 16, 31, 64, std::uniform_int_distribution<int32_t>(4, 64)(rng), 0, -3, 300});
+  s.amount = Pick<float>(rng, {0.0f, 2.5f, 25.0f, 60.0f, 500.0f, 2500.0f, Uniform(rng, 0.0f, 300.0f), kNaN});
+  s.taper = Pick<float>(rng, {0.0f, 0.1f, 1.0f, 2.5f, 10.0f, -1.0f, kNaN});
   s.start_blur = Pick<float>(rng, {0.0f, 100.0f, Uniform(rng, 0.0f, 100.0f)});
   s.end_blur = Pick<float>(rng, {0.0f, 100.0f, Uniform(rng, 0.0f, 100.0f)});
   s.start_fall_off = Pick<float>(rng, {0.0f, 30.0f, 100.0f, Uniform(rng, 0.0f, 100.0f)});
@@ -90,7 +92,7 @@ BlurSettings RandomSettings(std::mt19937& rng) {
   s.bidirectional = Pick<bool>(rng, {false, true});
   s.not_reversed = Pick<bool>(rng, {false, true});
   s.dynamic_sampling = Pick<bool>(rng, {false, true, true});
-  s.smoothness = Pick<float>(rng, {0.0f, 0.0f, 0.001f, 0.002f, 0.123f, 0.5f, 1.0f});
+  s.smoothness = Pick<float>(rng, {0.0f, 0.0f, 0.001f, 0.002f, 0.123f, 0.5f, 1.0f, kNaN});
   s.ignore_alpha = Pick<bool>(rng, {false, true});
   return s;
 }
@@ -179,6 +181,26 @@ TEST_P(FastSchedule, SameBytesAndProgressAsTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomScenes, FastSchedule, ::testing::Range(1u, 161u));
+
+// Sample counts beyond the taper tables (reachable only with Samples far outside its range) take
+// their weights one by one, still as the reference does.
+TEST(FastSchedule, CountsBeyondTheTaperTableMatchTheReference) {
+  Scene scene = RandomScene(5);
+  scene.settings = BlurSettings{};
+  scene.settings.samples = 300;
+  scene.settings.amount = 2500.0f;
+  scene.settings.taper = 1.5f;
+  scene.path = {{0, 0, 0, 0, 30, 5}, {40, 40, 10, 40, 40, 40}};
+  ExecutionOptions reference;
+  reference.schedule = Schedule::kReference;
+  const Render expected = RenderScene(scene, reference);
+  ExecutionOptions fast;
+  fast.threads = 2;
+  const Render got = RenderScene(scene, fast);
+  EXPECT_TRUE(got.bytes == expected.bytes);
+  EXPECT_EQ(got.progress, expected.progress);
+  EXPECT_TRUE(expected.bytes != scene.input.bytes) << "nothing was blurred: the case shows nothing";
+}
 
 // The field itself, compared cell by cell (direction and path position), where the nearest-sample
 // choice is hardest: samples on the pixel grid and at half-pixel offsets (exact ties), repeated
