@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "blur_pass.h"
+#include "fast/bands.h"
 #include "fast/taper_table.h"
 #include "pixel_adapters.h"
 #include "thread_pool.h"
@@ -99,19 +100,20 @@ void BlurBands(const DirectionField& field, const ImageView& input, const ImageV
   // Reports for rows 0, 50, 100, ... in order, each once every row above it is done.
   int32_t next_report = 0;
   auto report_up_to = [&](int32_t rows_done) {
-    for (; next_report < height && next_report <= rows_done; next_report += kProgressRows)
+    for (; next_report < height && next_report <= rows_done;
+         next_report = static_cast<int32_t>(std::min<int64_t>(height, int64_t{next_report} + kProgressRows)))
       if (progress) progress(RowProgress(next_report, height), 100);
   };
   report_up_to(0);
-  const int32_t tasks = (height + kRowsPerTask - 1) / kRowsPerTask;
+  const int32_t tasks = BandCount(height, kRowsPerTask);
   pool.Run(
       tasks,
       [&](int32_t task, int32_t slot) {
         RowBatch& b = batches[static_cast<size_t>(slot)];
-        const int32_t y_end = std::min(height, (task + 1) * kRowsPerTask);
-        for (int32_t y = task * kRowsPerTask; y < y_end; ++y) blur_row(y, b);
+        const int32_t y_end = BandEnd(task, kRowsPerTask, height);
+        for (int32_t y = BandBegin(task, kRowsPerTask); y < y_end; ++y) blur_row(y, b);
       },
-      [&](int32_t prefix) { report_up_to(std::min(height, prefix * kRowsPerTask)); });
+      [&](int32_t prefix) { report_up_to(prefix == 0 ? 0 : BandEnd(prefix - 1, kRowsPerTask, height)); });
   report_up_to(height - 1);
 }
 

@@ -9,6 +9,7 @@
 
 #include "blur_kernel.h"
 #include "cpu_features.h"
+#include "fast/bands.h"
 #include "fast/blur_bands.h"
 #include "fast/kernels.h"
 #include "fast/nearest_sample_search.h"
@@ -45,7 +46,7 @@ class PoolForCall {
       pool_ = options.pool;
       return;
     }
-    const int32_t useful = std::max(1, (height + kTileSize - 1) / kTileSize);
+    const int32_t useful = std::max(1, BandCount(height, kTileSize));
     own_.emplace(std::min(ResolveThreadCount(options.threads), useful));
     pool_ = &*own_;
   }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fast/bands.h"
 #include "thread_pool.h"
 
 namespace smeartrace::fast {
@@ -158,13 +159,15 @@ void BuildDirectionFieldFast(std::span<const PathSample> samples, DirectionField
     s.index.resize(static_cast<size_t>(kTileSize) * kTileSize);
   }
 
-  const int32_t tile_rows = (field.height + kTileSize - 1) / kTileSize;
+  const int32_t tile_rows = BandCount(field.height, kTileSize);
+  const int32_t tile_cols = BandCount(field.width, kTileSize);
   pool.Run(tile_rows, [&](int32_t tile_row, int32_t slot) {
     Scratch& s = scratch[static_cast<size_t>(slot)];
-    const int32_t y0 = tile_row * kTileSize;
-    const int32_t rows = std::min(kTileSize, field.height - y0);
-    for (int32_t x0 = 0; x0 < field.width; x0 += kTileSize) {
-      const int32_t cols = std::min(kTileSize, field.width - x0);
+    const int32_t y0 = BandBegin(tile_row, kTileSize);
+    const int32_t rows = BandEnd(tile_row, kTileSize, field.height) - y0;
+    for (int32_t tile_col = 0; tile_col < tile_cols; ++tile_col) {
+      const int32_t x0 = BandBegin(tile_col, kTileSize);
+      const int32_t cols = BandEnd(tile_col, kTileSize, field.width) - x0;
       const int32_t count =
           tree.TileCandidates(x0, y0, x0 + cols - 1, y0 + rows - 1, s.cx.data(), s.cy.data(), s.ci.data(), s.leaves);
       const ScanTileArgs args{s.cx.data(), s.cy.data(), s.ci.data(), count, x0, y0, cols, rows, s.index.data(),

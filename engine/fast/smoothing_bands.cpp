@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fast/bands.h"
 #include "field_smoothing.h"
 #include "thread_pool.h"
 
@@ -46,16 +47,16 @@ void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const Ker
   }
 
   // Horizontal: each row from itself, through its padded copy.
-  const int32_t row_tasks = (height + kRowsPerTask - 1) / kRowsPerTask;
+  const int32_t row_tasks = BandCount(height, kRowsPerTask);
   pool.Run(row_tasks, [&](int32_t task, int32_t slot) {
     PaddedLine& in = row_in[static_cast<size_t>(slot)];
     PaddedLine& out = row_out[static_cast<size_t>(slot)];
-    const int32_t y_end = std::min(height, (task + 1) * kRowsPerTask);
-    for (int32_t y = task * kRowsPerTask; y < y_end; ++y) {
+    const int32_t y_end = BandEnd(task, kRowsPerTask, height);
+    for (int32_t y = BandBegin(task, kRowsPerTask); y < y_end; ++y) {
       FieldDirection* dir = field.dir_row(y);
       float* u = field.u_row(y);
-      for (int32_t i = -r; i < width + r; ++i) {
-        const int32_t x = std::clamp(i, 0, width - 1);
+      for (int64_t i = -r; i < int64_t{width} + r; ++i) {
+        const int32_t x = static_cast<int32_t>(std::clamp<int64_t>(i, 0, width - 1));
         const size_t at = static_cast<size_t>(i + r);
         in.channel[0][at] = dir[x].dir_x;
         in.channel[1][at] = dir[x].dir_y;
@@ -73,14 +74,14 @@ void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const Ker
   });
 
   // Vertical: each strip of columns copied out (rows padded above and below), filtered back in.
-  const int32_t strips = (width + kStripWidth - 1) / kStripWidth;
+  const int32_t strips = BandCount(width, kStripWidth);
   pool.Run(strips, [&](int32_t strip, int32_t slot) {
     PaddedLine& in = strip_in[static_cast<size_t>(slot)];
     PaddedLine& out = strip_out[static_cast<size_t>(slot)];
-    const int32_t x0 = strip * kStripWidth;
-    const int32_t cols = std::min(kStripWidth, width - x0);
-    for (int32_t i = -r; i < height + r; ++i) {
-      const int32_t y = std::clamp(i, 0, height - 1);
+    const int32_t x0 = BandBegin(strip, kStripWidth);
+    const int32_t cols = BandEnd(strip, kStripWidth, width) - x0;
+    for (int64_t i = -r; i < int64_t{height} + r; ++i) {
+      const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(i, 0, height - 1));
       const FieldDirection* dir = field.dir_row(y) + x0;
       const float* u = field.u_row(y) + x0;
       const size_t at = static_cast<size_t>(i + r) * kStripWidth;
