@@ -19,8 +19,12 @@ namespace {
 
 constexpr int32_t kProgressRows = 50;  // a report before every 50th row
 constexpr int32_t kRowsPerTask = 10;   // divides kProgressRows, so reports fall on task boundaries
+// A band is walked in tiles of this many columns, row by row within a tile: the pixels a tile's
+// samples read (the tile swept along the blur) then stay in the processor's cache while the
+// tile's rows use them, where whole rows would sweep the image several times over.
+constexpr int32_t kColumnsPerTile = 64;
 
-// One thread's batch of a row: the blurred pixels and their sums.
+// One thread's batch of a row span: the blurred pixels and their sums.
 struct RowBatch {
   std::vector<int32_t> x, n, weight_offset;
   std::vector<float> vx, vy, position_scale, sums;
@@ -49,7 +53,7 @@ void BlurBands(const DirectionField& field, const ImageView& input, const ImageV
   for (int32_t y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = input.row(y);
   std::vector<RowBatch> batches;
   batches.reserve(static_cast<size_t>(pool.size()));
-  for (int32_t s = 0; s < pool.size(); ++s) batches.emplace_back(static_cast<size_t>(std::max(width, 0)));
+  for (int32_t s = 0; s < pool.size(); ++s) batches.emplace_back(static_cast<size_t>(std::min(width, kColumnsPerTile)));
   const BlurBatchFn batch_kernel = BatchKernel<Adapter>(kernels);
   // Byte offsets of every input pixel from row 0, as 32-bit gather offsets.
   const int64_t farthest_row = static_cast<int64_t>(height - 1) * input.stride;
@@ -57,13 +61,13 @@ void BlurBands(const DirectionField& field, const ImageView& input, const ImageV
                                static_cast<int64_t>(width) * Adapter::kBytes <=
                            INT32_MAX;
 
-  auto blur_row = [&](int32_t y, RowBatch& b) {
+  auto blur_span = [&](int32_t y, int32_t x_begin, int32_t x_end, RowBatch& b) {
     const FieldDirection* dir = field.dir_row(y);
     const float* u = field.u_row(y);
     const uint8_t* in_row = input.row(y);
     uint8_t* out_row = output.row(y);
     int32_t count = 0;
-    for (int32_t x = 0; x < width; ++x) {
+    for (int32_t x = x_begin; x < x_end; ++x) {
       const ptrdiff_t at = static_cast<ptrdiff_t>(x) * Adapter::kBytes;
       PixelPlan plan;
       if (!PlanPixel(constants, settings, dir[x].dir_x, dir[x].dir_y, u[x], plan)) {
@@ -106,12 +110,16 @@ void BlurBands(const DirectionField& field, const ImageView& input, const ImageV
   };
   report_up_to(0);
   const int32_t tasks = BandCount(height, kRowsPerTask);
+  const int32_t tiles = BandCount(width, kColumnsPerTile);
   pool.Run(
       tasks,
       [&](int32_t task, int32_t slot) {
         RowBatch& b = batches[static_cast<size_t>(slot)];
-        const int32_t y_end = BandEnd(task, kRowsPerTask, height);
-        for (int32_t y = BandBegin(task, kRowsPerTask); y < y_end; ++y) blur_row(y, b);
+        const int32_t y_begin = BandBegin(task, kRowsPerTask), y_end = BandEnd(task, kRowsPerTask, height);
+        for (int32_t tile = 0; tile < tiles; ++tile) {
+          const int32_t x_begin = BandBegin(tile, kColumnsPerTile), x_end = BandEnd(tile, kColumnsPerTile, width);
+          for (int32_t y = y_begin; y < y_end; ++y) blur_span(y, x_begin, x_end, b);
+        }
       },
       [&](int32_t prefix) { report_up_to(prefix == 0 ? 0 : BandEnd(prefix - 1, kRowsPerTask, height)); });
   report_up_to(height - 1);
