@@ -106,4 +106,17 @@ std::vector<PathSample> TessellatePath(std::span<const PF_PathVertex> vertices, 
   return samples;
 }
 
+std::vector<PathSample> TessellateForRender(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
+                                            const BlurSettings& settings, const ProgressCallback& progress) {
+  const int32_t steps =
+      SegmentStepCount(settings.dynamic_sampling, settings.samples, settings.amount, width, height);
+  std::vector<PathSample> samples;
+  ReserveSampleList(samples, vertices.size(), steps);
+  if (progress) progress(10, 100);
+  const std::vector<float> segment_lengths = SegmentLengths(vertices);
+  TessellatePath(vertices, steps, segment_lengths, samples);
+  if (progress) progress(30, 100);
+  return samples;
+}
+
 }  // namespace smeartrace

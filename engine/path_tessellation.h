@@ -32,6 +32,11 @@ std::vector<float> SegmentLengths(std::span<const PF_PathVertex> vertices);
 void TessellatePath(std::span<const PF_PathVertex> vertices, int32_t steps, std::span<const float> segment_lengths,
                     std::vector<PathSample>& samples);
 
+// The first phase of a render as every schedule runs it: the step count for the output's size, the
+// reserved list (then progress 10), the segment lengths and the samples (then progress 30).
+std::vector<PathSample> TessellateForRender(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
+                                            const BlurSettings& settings, const ProgressCallback& progress);
+
 // Convenience form: lengths and samples in one call.
 std::vector<PathSample> TessellatePath(std::span<const PF_PathVertex> vertices, int32_t steps);
 

@@ -27,17 +27,8 @@ void RunReferenceEngine(const ProgressCallback& progress, std::span<const PF_Pat
   const int32_t height = output.height < 0 ? 0 : output.height;
 
   Report(progress, 0);
-  const int32_t steps =
-      SegmentStepCount(settings.dynamic_sampling, settings.samples, settings.amount, width, height);
-  // Declared in the order they are made; destroyed in reverse (u grid, dir grid, lengths,
-  // samples), on every way out.
-  std::vector<PathSample> samples;
-  ReserveSampleList(samples, vertices.size(), steps);
-  Report(progress, 10);
-
-  const std::vector<float> segment_lengths = SegmentLengths(vertices);
-  TessellatePath(vertices, steps, segment_lengths, samples);
-  Report(progress, 30);
+  // Destroyed in reverse order of making (field, then samples), on every way out.
+  const std::vector<PathSample> samples = TessellateForRender(vertices, width, height, settings, progress);
 
   DirectionField field(width, height);
   Report(progress, 40);
@@ -89,9 +80,7 @@ DirectionField BuildRenderField(std::span<const PF_PathVertex> vertices, int32_t
   if (options.schedule != Schedule::kReference) return fast::BuildFieldFast(vertices, width, height, settings, options);
   width = width < 0 ? 0 : width;
   height = height < 0 ? 0 : height;
-  const int32_t steps =
-      SegmentStepCount(settings.dynamic_sampling, settings.samples, settings.amount, width, height);
-  DirectionField field = BuildDirectionField(TessellatePath(vertices, steps), width, height);
+  DirectionField field = BuildDirectionField(TessellateForRender(vertices, width, height, settings, {}), width, height);
   if (settings.smoothness > 0.0f) SmoothDirectionField(field, width, height, settings.smoothness);
   return field;
 }

@@ -48,23 +48,28 @@ ThreadPool::~ThreadPool() {
   for (std::thread& t : workers_) t.join();
 }
 
+bool ThreadPool::RunOneTask(std::unique_lock<std::mutex>& lock, int32_t slot) {
+  if (next_ >= count_) return false;
+  const int32_t index = next_++;
+  const auto* task = task_;
+  lock.unlock();
+  std::exception_ptr error;
+  try {
+    (*task)(index, slot);
+  } catch (...) {
+    error = std::current_exception();  // kept until every task has finished with the job
+  }
+  lock.lock();
+  if (error && !error_) error_ = error;
+  finished_flags_[static_cast<size_t>(index)] = 1;
+  ++finished_;
+  done_.notify_all();
+  return true;
+}
+
 void ThreadPool::Work(int32_t slot) {
   std::unique_lock lock(mutex_);
-  while (next_ < count_) {
-    const int32_t index = next_++;
-    const auto* task = task_;
-    lock.unlock();
-    std::exception_ptr error;
-    try {
-      (*task)(index, slot);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    lock.lock();
-    if (error && !error_) error_ = error;
-    finished_flags_[static_cast<size_t>(index)] = 1;
-    ++finished_;
-    done_.notify_all();
+  while (RunOneTask(lock, slot)) {
   }
 }
 
@@ -121,21 +126,7 @@ void ThreadPool::Run(int32_t count, const std::function<void(int32_t, int32_t)>&
   };
 
   std::unique_lock lock(mutex_);
-  while (next_ < count_) {
-    const int32_t index = next_++;
-    lock.unlock();
-    std::exception_ptr error;
-    try {
-      task(index, 0);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    lock.lock();
-    if (error && !error_) error_ = error;
-    finished_flags_[static_cast<size_t>(index)] = 1;
-    ++finished_;
-    report(lock);
-  }
+  while (RunOneTask(lock, 0)) report(lock);
   for (;;) {
     report(lock);
     if (finished_ == count_ && busy_workers_ == 0) break;

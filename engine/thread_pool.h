@@ -33,6 +33,8 @@ class ThreadPool {
 
  private:
   void WorkerLoop(int32_t slot);
+  // Takes the next task of the job, if there is one, and runs it with the lock released.
+  bool RunOneTask(std::unique_lock<std::mutex>& lock, int32_t slot);
   // Takes tasks until none is left; returns after the last one it took.
   void Work(int32_t slot);
 

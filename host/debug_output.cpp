@@ -8,7 +8,7 @@
 #endif
 #include <windows.h>
 #else
-#include <dlfcn.h>
+#include "loading_program.h"
 #endif
 
 namespace smeartrace {
@@ -20,7 +20,7 @@ void WriteDebugOutput(const char* text) noexcept {
   // Looked up on every call rather than cached: the module keeps no state between calls, and
   // this happens twice per render.
   using DebugSink = void (*)(const char*);
-  if (void* symbol = dlsym(RTLD_DEFAULT, "OutputDebugStringA"))
+  if (void* symbol = FindInLoadingProgram("OutputDebugStringA"))
     reinterpret_cast<DebugSink>(symbol)(text);
 #endif
 }

@@ -2,25 +2,14 @@
 // between commands, and a lookup costs microseconds against a render's milliseconds.
 #include "execution_request.h"
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
+#include "loading_program.h"
 
 namespace smeartrace {
 
 SmeartraceExecution AskLoadingProgram() noexcept {
   SmeartraceExecution request{static_cast<int32_t>(sizeof(SmeartraceExecution)), 0, nullptr};
-#if defined(_WIN32)
-  void* symbol = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), kExecutionRequestSymbol));
-#else
-  void* symbol = dlsym(RTLD_DEFAULT, kExecutionRequestSymbol);
-#endif
-  if (symbol) reinterpret_cast<SmeartraceExecutionRequestFn>(symbol)(&request);
+  if (void* symbol = FindInLoadingProgram(kExecutionRequestSymbol))
+    reinterpret_cast<SmeartraceExecutionRequestFn>(symbol)(&request);
   if (request.threads < 0) request.threads = 0;
   return request;
 }

@@ -83,14 +83,7 @@ void BuildField(const ProgressCallback& progress, std::span<const PF_PathVertex>
                 int32_t height, const BlurSettings& settings, const KernelSet& kernels, ThreadPool& pool,
                 PhaseClock& clock, std::optional<DirectionField>& field) {
   Report(progress, 0);
-  const int32_t steps =
-      SegmentStepCount(settings.dynamic_sampling, settings.samples, settings.amount, width, height);
-  std::vector<PathSample> samples;
-  ReserveSampleList(samples, vertices.size(), steps);
-  Report(progress, 10);
-  const std::vector<float> segment_lengths = SegmentLengths(vertices);
-  TessellatePath(vertices, steps, segment_lengths, samples);
-  Report(progress, 30);
+  const std::vector<PathSample> samples = TessellateForRender(vertices, width, height, settings, progress);
   clock.Mark(&PhaseTimings::tessellation);
 
   // Unset: the search writes every cell (or clears them all when there is no sample), each band
