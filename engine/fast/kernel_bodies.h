@@ -90,16 +90,16 @@ SMEARTRACE_HOT_INLINE typename V::I SampleCoordinateLanes(typename V::F step, ty
 enum class Depth { k8, k16, kFloat };
 
 // The four channels of each lane's sample pixel, as floats in channel units.
-template <class V, Depth D>
-SMEARTRACE_HOT_INLINE void ReadSamples(const BlurBatchArgs& a, typename V::I col, typename V::I row, typename V::F& A, typename V::F& R,
-                 typename V::F& G, typename V::F& B) {
+template <class V, Depth D, bool kRowUniform>
+SMEARTRACE_HOT_INLINE void ReadSamples(const BlurBatchArgs& a, typename V::I col, typename V::I row, typename V::F& A,
+                                       typename V::F& R, typename V::F& G, typename V::F& B) {
   using I = typename V::I;
   constexpr int L = V::kLanes;
   constexpr int32_t kBytes = D == Depth::k8 ? 4 : D == Depth::k16 ? 8 : 16;
   I word[4];
   // Most groups sample L neighbouring pixels of one row: one plain load then serves all lanes.
   const int32_t col0 = V::First(col), row0 = V::First(row);
-  if (V::AllEqual(row, V::ISet1(row0)) && V::AllEqual(col, V::IAdd(V::ISet1(col0), V::Iota()))) {
+  if ((kRowUniform || V::AllEqual(row, V::ISet1(row0))) && V::AllEqual(col, V::IAdd(V::ISet1(col0), V::Iota()))) {
     const uint8_t* px = a.rows[row0] + static_cast<ptrdiff_t>(col0) * kBytes;
     if constexpr (D == Depth::k8) {
       word[0] = V::LoadWords(px);
@@ -140,29 +140,39 @@ SMEARTRACE_HOT_INLINE void ReadSamples(const BlurBatchArgs& a, typename V::I col
   }
 }
 
-// One group of lanes through all its samples. kUniform: every lane takes the same count, so
-// positions and weights are shared and no lane runs out early. kIgnoreAlpha: skip samples below
-// the threshold instead of premultiplying.
-template <class V, Depth D, bool kUniform, bool kIgnoreAlpha>
-void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, const float* scale,
-                 typename V::F lane_x, typename V::F lane_vx, typename V::F lane_vy, typename V::F* sums) {
+// How the lanes of a group differ: in count (kMixed), or only in column (kUniform: one count, so
+// shared positions and weights), or not even in step (kSameStep: one count and one step vector,
+// so every lane samples the same row and the row is worked out once).
+enum class Lanes { kMixed, kUniform, kSameStep };
+
+// One group of lanes through all its samples. kIgnoreAlpha: skip samples below the threshold
+// instead of premultiplying.
+template <class V, Depth D, Lanes kLanesAre, bool kIgnoreAlpha>
+void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, const float* scale, const float* vx,
+                 const float* vy, typename V::F lane_x, typename V::F* sums) {
   using F = typename V::F;
   using I = typename V::I;
   constexpr int L = V::kLanes;
+  constexpr bool kUniform = kLanesAre != Lanes::kMixed;
   const F y_pixel = V::Set1(static_cast<float>(a.y));
   const I max_x = V::ISet1(a.max_x), max_y = V::ISet1(a.max_y);
   const I lane_n = V::ILoad(n), lane_woff = V::ILoad(woff);
-  const F lane_scale = V::Load(scale);
+  const F lane_scale = V::Load(scale), lane_vx = V::Load(vx), lane_vy = V::Load(vy);
   int32_t most = 0;
   for (int l = 0; l < L; ++l) most = n[l] > most ? n[l] : most;
   F sum_r = V::Set1(0.0f), sum_g = sum_r, sum_b = sum_r, sum_a = sum_r, sum_w = sum_r;
+  // With one count and every sample counted, every lane has the same sum of weights: kept as one
+  // float, it frees a vector register for the colour sums.
+  float shared_sum_w = 0.0f;
 
   for (int32_t i = 0; i < most; ++i) {
     const float p = static_cast<float>(i) + 0.5f;
     F pos;
+    float shared_pos = 0.0f;
     if constexpr (kUniform) {
       const float s = scale[0];
-      pos = V::Set1(a.bidirectional ? s * p - 1.0f : a.not_reversed ? p * s - 1.0f : p * s);
+      shared_pos = a.bidirectional ? s * p - 1.0f : a.not_reversed ? p * s - 1.0f : p * s;
+      pos = V::Set1(shared_pos);
     } else if (a.bidirectional) {
       pos = V::Sub(V::Mul(lane_scale, V::Set1(p)), V::Set1(1.0f));
     } else if (a.not_reversed) {
@@ -171,14 +181,21 @@ void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, 
       pos = V::Mul(V::Set1(p), lane_scale);
     }
     const I col = SampleCoordinateLanes<V>(lane_vx, pos, lane_x, max_x);
-    const I row = SampleCoordinateLanes<V>(lane_vy, pos, y_pixel, max_y);
+    I row;
+    if constexpr (kLanesAre == Lanes::kSameStep) {
+      row = V::ISet1(SampleCoordinateLanes<ScalarLanes>(vy[0], shared_pos, static_cast<float>(a.y), a.max_y));
+    } else {
+      row = SampleCoordinateLanes<V>(lane_vy, pos, y_pixel, max_y);
+    }
 
     F w = V::Set1(1.0f);
+    float shared_w = 1.0f;
     typename V::M active{};
     if constexpr (!kUniform) active = V::ILt(V::ISet1(i), lane_n);
     if (a.tapered) {
       if constexpr (kUniform) {
-        w = V::Set1(a.weights[woff[0] + i]);
+        shared_w = a.weights[woff[0] + i];
+        w = V::Set1(shared_w);
       } else if constexpr (V::kGathers) {
         w = V::GatherFloats(a.weights, V::IAdd(lane_woff, V::SelectI(active, V::ISet1(i), V::ISet1(0))));
       } else {
@@ -189,7 +206,7 @@ void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, 
     }
 
     F A, R, G, B;
-    ReadSamples<V, D>(a, col, row, A, R, G, B);
+    ReadSamples<V, D, kLanesAre == Lanes::kSameStep>(a, col, row, A, R, G, B);
 
     if constexpr (kIgnoreAlpha) {
       const typename V::M skip = V::Lt(A, V::Set1(a.ignore_below));
@@ -210,7 +227,7 @@ void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, 
         sum_g = V::Add(sum_g, V::Mul(G, w));
         sum_b = V::Add(sum_b, V::Mul(B, w));
         sum_a = V::Add(sum_a, V::Mul(A, w));
-        sum_w = V::Add(sum_w, w);
+        shared_sum_w += shared_w;
       } else {
         sum_r = V::Select(active, V::Add(sum_r, V::Mul(R, w)), sum_r);
         sum_g = V::Select(active, V::Add(sum_g, V::Mul(G, w)), sum_g);
@@ -220,6 +237,7 @@ void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, 
       }
     }
   }
+  if constexpr (kUniform && !kIgnoreAlpha) sum_w = V::Set1(shared_sum_w);
   sums[0] = sum_r, sums[1] = sum_g, sums[2] = sum_b, sums[3] = sum_a, sums[4] = sum_w;
 }
 
@@ -245,14 +263,19 @@ void BlurBatchBody(const BlurBatchArgs& a) {
       woff[l] = a.weight_offset[j];
       uniform = uniform && n[l] == n[0];
     }
-    const F lane_x = V::ToF(V::ILoad(x)), lane_vx = V::Load(vx), lane_vy = V::Load(vy);
+    const F lane_x = V::ToF(V::ILoad(x));
+    bool same_step = uniform;
+    for (int l = 1; l < L && same_step; ++l) same_step = vx[l] == vx[0] && vy[l] == vy[0];
     F sums[5];
-    if (uniform) {
-      if (a.ignore_alpha) SampleGroup<V, D, true, true>(a, n, woff, scale, lane_x, lane_vx, lane_vy, sums);
-      else SampleGroup<V, D, true, false>(a, n, woff, scale, lane_x, lane_vx, lane_vy, sums);
+    if (same_step) {
+      if (a.ignore_alpha) SampleGroup<V, D, Lanes::kSameStep, true>(a, n, woff, scale, vx, vy, lane_x, sums);
+      else SampleGroup<V, D, Lanes::kSameStep, false>(a, n, woff, scale, vx, vy, lane_x, sums);
+    } else if (uniform) {
+      if (a.ignore_alpha) SampleGroup<V, D, Lanes::kUniform, true>(a, n, woff, scale, vx, vy, lane_x, sums);
+      else SampleGroup<V, D, Lanes::kUniform, false>(a, n, woff, scale, vx, vy, lane_x, sums);
     } else {
-      if (a.ignore_alpha) SampleGroup<V, D, false, true>(a, n, woff, scale, lane_x, lane_vx, lane_vy, sums);
-      else SampleGroup<V, D, false, false>(a, n, woff, scale, lane_x, lane_vx, lane_vy, sums);
+      if (a.ignore_alpha) SampleGroup<V, D, Lanes::kMixed, true>(a, n, woff, scale, vx, vy, lane_x, sums);
+      else SampleGroup<V, D, Lanes::kMixed, false>(a, n, woff, scale, vx, vy, lane_x, sums);
     }
     for (int c = 0; c < 5; ++c) V::Store(out[c], sums[c]);
     for (int l = 0; l < lanes; ++l)
