@@ -7,6 +7,16 @@
 # x86-64 always uses SSE for float arithmetic, so there is no x87 excess precision to worry about.
 add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
 
+# WebAssembly: 128-bit vector instructions on, and C++ exceptions enabled in every object (the
+# engine reports memory exhaustion by throwing, and the playground's entry turns that into a
+# message; code built without them would skip destructors while the exception passes). No
+# threads: the engine then renders on the calling thread. Debian's emscripten has an older C++
+# library; web/wasm/libcxx_compat.h supplies what it lacks.
+if(EMSCRIPTEN)
+  add_compile_options(-msimd128 -fexceptions "SHELL:-include ${PROJECT_SOURCE_DIR}/web/wasm/libcxx_compat.h")
+  add_link_options(-fexceptions)
+endif()
+
 option(SMEARTRACE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(SMEARTRACE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

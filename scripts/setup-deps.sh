@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine
   python3 python3-numpy zip
+  emscripten chromium fonts-dejavu-core
 )
 
 missing=()
