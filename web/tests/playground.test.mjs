@@ -1,0 +1,282 @@
+// The playground in a real browser: the machine's Chromium, headless, driven by Playwright. A
+// path drawn with the mouse and controls set on the page must render what `smeartrace render`
+// makes of the same picture, exported path and command line; the path files must read back as
+// written; a file that is not an image must give a message and keep the last result.
+// Needs the wasm build (build/wasm/site) and the renderer (build/release/cli/smeartrace).
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+import pngjs from 'pngjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const site = path.join(root, 'build/wasm/site');
+const cliDir = path.join(root, 'build/release/cli');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'smeartrace-playground-'));
+// Where the README's picture of the page is written (docs/pictures/playground.png to update it).
+const screenshot = process.env.SMEARTRACE_PLAYGROUND_SCREENSHOT || path.join(root, 'build/wasm/playground.png');
+
+// The tolerance the Windows module is held to against the native one, where exp or pow enter:
+// every 8-bit value within 1, and at most 0.1% of the pixels further off.
+const ROUNDING = 1;
+const PIXELS_BEYOND_ROUNDING = 0.001;
+
+let server, context, page, baseUrl;
+
+// An opaque 8-bit picture with edges in every direction: a diagonal gradient under a grid of
+// discs. Opaque, because a browser decodes semi-transparent colour through premultiplied alpha.
+function WriteTestPicture(file, width, height) {
+  const png = new pngjs.PNG({ width, height, colorType: 6 });
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const i = 4 * (y * width + x);
+      const disc = Math.hypot((x % 24) - 12, (y % 24) - 12) < 7;
+      png.data[i] = disc ? 250 - ((x * 3) % 200) : (x * 255) / width;
+      png.data[i + 1] = disc ? 40 + ((y * 5) % 200) : (y * 255) / height;
+      png.data[i + 2] = disc ? 200 : 90;
+      png.data[i + 3] = 255;
+    }
+  }
+  fs.writeFileSync(file, pngjs.PNG.sync.write(png));
+}
+
+function ReadPng(file) {
+  const png = pngjs.PNG.sync.read(fs.readFileSync(file));
+  return { width: png.width, height: png.height, rgba: new Uint8Array(png.data) };
+}
+
+async function StartServer() {
+  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const port = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const match = text.match(/port (\d+)/);
+      if (match) resolve(Number(match[1]));
+    });
+    server.on('exit', (code) => reject(new Error(`the static server ended with ${code}`)));
+  });
+  baseUrl = `http://127.0.0.1:${port}/`;
+}
+
+before(async () => {
+  for (const needed of [path.join(site, 'index.html'), path.join(cliDir, 'smeartrace')]) {
+    assert.ok(fs.existsSync(needed), `${needed} is missing: build the wasm and release presets first`);
+  }
+  WriteTestPicture(path.join(work, 'plate.png'), 240, 160);
+  await StartServer();
+  context = await chromium.launchPersistentContext(fs.mkdtempSync(path.join(work, 'profile-')), {
+    executablePath: process.env.SMEARTRACE_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    acceptDownloads: true,
+    viewport: { width: 1280, height: 900 },
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+  page = await context.newPage();
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  await page.goto(baseUrl);
+  await Settled();
+});
+
+after(async () => {
+  await context?.close();
+  server?.kill();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// Waits until no render is asked for or running; the page's state must then be 'done'.
+async function Settled(expected = 'done') {
+  await page.waitForFunction(() => window.playground?.settled() && document.body.dataset.state !== 'loading',
+    null, { timeout: 60000, polling: 50 });
+  assert.equal(await page.evaluate(() => document.body.dataset.state), expected,
+    await page.locator('#message').textContent());
+}
+
+async function OpenImage(file) {
+  await page.setInputFiles('#open-image', file);
+  await page.waitForFunction((name) => document.getElementById('command').value.includes(name), path.basename(file));
+  await Settled();
+}
+
+// Clicks a corner vertex, presses and drags out a smooth one, clicks a last corner: an S-like curve.
+async function DrawCurve() {
+  const box = await page.locator('#editor').boundingBox();
+  const at = (u, v) => [box.x + u * box.width, box.y + v * box.height];
+  await page.mouse.click(...at(0.1, 0.75));
+  await page.mouse.move(...at(0.45, 0.3));
+  await page.mouse.down();
+  await page.mouse.move(...at(0.55, 0.22), { steps: 5 });
+  await page.mouse.move(...at(0.68, 0.12), { steps: 5 });
+  await page.mouse.up();
+  await page.mouse.click(...at(0.9, 0.8));
+  await Settled();
+}
+
+// {control name: value}: numbers typed into the control's box, booleans for checkboxes.
+async function SetControls(values) {
+  for (const [name, value] of Object.entries(values)) {
+    const row = page.locator(`.control[data-control="${name}"]`);
+    if (typeof value === 'boolean') await row.locator('input[type="checkbox"]').setChecked(value);
+    else await row.locator('input[type="number"]').fill(String(value));
+  }
+  await Settled();
+}
+
+async function ResetControls() {
+  for (const button of await page.locator('.control .reset').all()) await button.click();
+  await Settled();
+}
+
+async function Download(buttonId, name) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click(`#${buttonId}`)]);
+  assert.equal(download.suggestedFilename(), name);
+  const file = path.join(work, name);
+  await download.saveAs(file);
+  return file;
+}
+
+async function OutputRgba() {
+  const base64 = await page.evaluate(() => {
+    let text = '';
+    for (const byte of window.playground.outputRgba()) text += String.fromCharCode(byte);
+    return btoa(text);
+  });
+  return new Uint8Array(Buffer.from(base64, 'base64'));
+}
+
+// Runs the command line the page offers, in the folder holding the picture and the exported path.
+function RunCommandLine(commandLine) {
+  assert.match(commandLine, /^smeartrace render /);
+  execFileSync('bash', ['-c', commandLine + ' --quiet'], {
+    cwd: work, env: { ...process.env, PATH: `${cliDir}:${process.env.PATH}` }, stdio: ['ignore', 'inherit', 'inherit'],
+  });
+}
+
+// Differing channel values and pixels between two RGBA buffers of the same size.
+function Compare(a, b) {
+  assert.equal(a.length, b.length);
+  let values = 0, largest = 0, pixelsBeyond = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    let beyond = false;
+    for (let k = i; k < i + 4; ++k) {
+      const d = Math.abs(a[k] - b[k]);
+      if (d > 0) ++values;
+      largest = Math.max(largest, d);
+      beyond ||= d > ROUNDING;
+    }
+    if (beyond) ++pixelsBeyond;
+  }
+  return { values, share: values / a.length, largest, pixelsBeyond, pixels: a.length / 4 };
+}
+
+const renderCases = [
+  {
+    name: 'without taper or smoothing (no exp or pow): bit for bit',
+    controls: { 'Blur Amount': 12, 'Taper': 0, 'Smoothness': 0, 'Samples': 24, 'Bidirectional': true },
+    exact: true,
+  },
+  {
+    name: 'with taper and smoothing (pow and exp): within the Windows tolerance',
+    controls: { 'Blur Amount': 9.5, 'Taper': 35, 'Smoothness': 0.8, 'Start Blur': 20, 'End Fall Off': 70, 'Reverse': true },
+    exact: false,
+  },
+  {
+    name: 'dynamic sampling off, alpha ignored, fall-offs (pow and exp at their defaults)',
+    controls: { 'Blur Amount': 20, 'Dynamic Sampling': false, 'Ignore Alpha': true, 'Start Fall Off': 25, 'End Blur': 40 },
+    exact: false,
+  },
+];
+
+test('renders what the renderer renders for the same picture, path and controls', async (t) => {
+  await OpenImage(path.join(work, 'plate.png'));
+  await DrawCurve();
+  for (const c of renderCases) {
+    await t.test(c.name, async () => {
+      await ResetControls();
+      await SetControls(c.controls);
+      const browser = await OutputRgba();
+      // The saved PNG holds the engine's buffer unchanged.
+      const savedFile = await Download('save-png', 'plate-smeared.png');
+      assert.deepEqual(ReadPng(savedFile).rgba, browser);
+      fs.rmSync(savedFile);  // the renderer writes its own under this name
+
+      await Download('export-json', 'smeartrace-path.json');
+      RunCommandLine(await page.inputValue('#command'));
+      const native = ReadPng(path.join(work, 'plate-smeared.png'));
+      assert.deepEqual([native.width, native.height], [240, 160]);
+
+      const d = Compare(browser, native.rgba);
+      t.diagnostic(`${c.name}: ${d.values} of ${browser.length} values differ (${(100 * d.share).toFixed(3)}%), ` +
+        `largest by ${d.largest}, ${d.pixelsBeyond} of ${d.pixels} pixels beyond ${ROUNDING}`);
+      if (c.exact) assert.equal(d.values, 0, 'the wasm render must equal the native one bit for bit');
+      else assert.ok(d.pixelsBeyond <= Math.floor(PIXELS_BEYOND_ROUNDING * d.pixels), JSON.stringify(d));
+    });
+  }
+});
+
+test('a path exported as .json opens again as it was, open or closed, and its .svg renders the same', async (t) => {
+  for (const closed of [false, true]) {
+    await t.test(closed ? 'closed' : 'open', async () => {
+      await page.setChecked('#closed', closed);
+      await Settled();
+      const exported = fs.readFileSync(await Download('export-json', 'smeartrace-path.json'), 'utf8');
+      assert.equal(JSON.parse(exported).vertices.length, 3 + (closed ? 1 : 0));
+      await page.click('#clear-path');
+      await Settled();
+      assert.equal(JSON.parse(await page.evaluate(() => window.playground.pathJson())).vertices.length, 0);
+
+      await page.setInputFiles('#open-path', path.join(work, 'smeartrace-path.json'));
+      await Settled();
+      assert.equal(await page.evaluate(() => window.playground.pathJson()), exported);
+      assert.equal(await page.isChecked('#closed'), closed);
+
+      // The renderer reads the .svg export as the same path.
+      await Download('export-svg', 'smeartrace-path.svg');
+      const common = ['render', 'plate.png', '--quiet', '--blur-amount', '6'];
+      const smeartrace = path.join(cliDir, 'smeartrace');
+      execFileSync(smeartrace, [...common, '-o', 'json.png', '--path', 'smeartrace-path.json'], { cwd: work });
+      execFileSync(smeartrace, [...common, '-o', 'svg.png', '--path', 'smeartrace-path.svg'], { cwd: work });
+      assert.deepEqual(ReadPng(path.join(work, 'svg.png')).rgba, ReadPng(path.join(work, 'json.png')).rgba);
+    });
+  }
+  await page.setChecked('#closed', false);
+  await Settled();
+});
+
+test('a file that is not an image gives a message and keeps the last result', async () => {
+  const before = await OutputRgba();
+  const notes = path.join(work, 'notes.png');
+  fs.writeFileSync(notes, 'not a picture\n');
+  await page.setInputFiles('#open-image', notes);
+  await page.locator('#message').waitFor({ state: 'visible' });
+  assert.match(await page.locator('#message').textContent(), /notes\.png is not an image this browser can open/);
+  assert.deepEqual(await OutputRgba(), before);
+  assert.match(await page.inputValue('#command'), /render plate\.png /);
+});
+
+test('a path file that is not a path gives a message and keeps the path', async () => {
+  const kept = await page.evaluate(() => window.playground.pathJson());
+  const bad = path.join(work, 'bad.json');
+  fs.writeFileSync(bad, '{"vertices": [{"x": 1}]}');
+  await page.setInputFiles('#open-path', bad);
+  await page.waitForFunction(() => /vertex 0 has no number "y"/.test(document.getElementById('message').textContent));
+  assert.equal(await page.evaluate(() => window.playground.pathJson()), kept);
+});
+
+test('the page as the README shows it: the demo with the direction field', async () => {
+  await page.click('#demo');
+  await Settled();
+  await SetControls({ 'Blur Amount': 14, 'Taper': 20 });
+  await page.setChecked('#show-field', true);
+  await Settled();
+  fs.mkdirSync(path.dirname(screenshot), { recursive: true });
+  await page.screenshot({ path: screenshot, fullPage: true });
+  assert.ok(fs.statSync(screenshot).size > 10000);
+});
