@@ -52,7 +52,7 @@ function ReadPng(file) {
 
 async function StartServer() {
   server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
+    { stdio: ['ignore', 'pipe', 'ignore'] });
   const port = await new Promise((resolve, reject) => {
     let text = '';
     server.stdout.on('data', (chunk) => {
@@ -142,19 +142,20 @@ async function Download(buttonId, name) {
   return file;
 }
 
-async function OutputRgba() {
-  const base64 = await page.evaluate(() => {
+// The engine's buffer of the last good render, of its direction-field picture, or the picture.
+async function OutputRgba(which = 'outputRgba') {
+  const base64 = await page.evaluate((name) => {
     let text = '';
-    for (const byte of window.playground.outputRgba()) text += String.fromCharCode(byte);
+    for (const byte of window.playground[name]()) text += String.fromCharCode(byte);
     return btoa(text);
-  });
+  }, which);
   return new Uint8Array(Buffer.from(base64, 'base64'));
 }
 
 // Runs the command line the page offers, in the folder holding the picture and the exported path.
-function RunCommandLine(commandLine) {
+function RunCommandLine(commandLine, extra = '') {
   assert.match(commandLine, /^smeartrace render /);
-  execFileSync('bash', ['-c', commandLine + ' --quiet'], {
+  execFileSync('bash', ['-c', `${commandLine} --quiet ${extra}`], {
     cwd: work, env: { ...process.env, PATH: `${cliDir}:${process.env.PATH}` }, stdio: ['ignore', 'inherit', 'inherit'],
   });
 }
@@ -194,31 +195,49 @@ const renderCases = [
   },
 ];
 
+function Report(t, what, d, total) {
+  t.diagnostic(`${what}: ${d.values} of ${total} values differ (${(100 * d.share).toFixed(3)}%), ` +
+    `largest by ${d.largest}, ${d.pixelsBeyond} of ${d.pixels} pixels beyond ${ROUNDING}`);
+}
+
+function WithinTolerance(d) {
+  return d.pixelsBeyond <= Math.floor(PIXELS_BEYOND_ROUNDING * d.pixels);
+}
+
 test('renders what the renderer renders for the same picture, path and controls', async (t) => {
+  const picture = ReadPng(path.join(work, 'plate.png'));
   await OpenImage(path.join(work, 'plate.png'));
   await DrawCurve();
+  await page.setChecked('#show-field', true);
   for (const c of renderCases) {
     await t.test(c.name, async () => {
       await ResetControls();
       await SetControls(c.controls);
       const browser = await OutputRgba();
+      // A render that moved nothing would match trivially.
+      assert.ok(Compare(browser, picture.rgba).share > 0.2, 'the render left the picture nearly as it was');
       // The saved PNG holds the engine's buffer unchanged.
       const savedFile = await Download('save-png', 'plate-smeared.png');
       assert.deepEqual(ReadPng(savedFile).rgba, browser);
       fs.rmSync(savedFile);  // the renderer writes its own under this name
 
       await Download('export-json', 'smeartrace-path.json');
-      RunCommandLine(await page.inputValue('#command'));
+      RunCommandLine(await page.inputValue('#command'), '--field-preview field.png');
       const native = ReadPng(path.join(work, 'plate-smeared.png'));
       assert.deepEqual([native.width, native.height], [240, 160]);
 
       const d = Compare(browser, native.rgba);
-      t.diagnostic(`${c.name}: ${d.values} of ${browser.length} values differ (${(100 * d.share).toFixed(3)}%), ` +
-        `largest by ${d.largest}, ${d.pixelsBeyond} of ${d.pixels} pixels beyond ${ROUNDING}`);
+      Report(t, c.name, d, browser.length);
       if (c.exact) assert.equal(d.values, 0, 'the wasm render must equal the native one bit for bit');
-      else assert.ok(d.pixelsBeyond <= Math.floor(PIXELS_BEYOND_ROUNDING * d.pixels), JSON.stringify(d));
+      else assert.ok(WithinTolerance(d), JSON.stringify(d));
+
+      // The overlay is the renderer's direction-field picture (atan2, and exp when smoothing).
+      const field = Compare(await OutputRgba('fieldRgba'), ReadPng(path.join(work, 'field.png')).rgba);
+      Report(t, `${c.name}, direction field`, field, browser.length);
+      assert.ok(WithinTolerance(field), JSON.stringify(field));
     });
   }
+  await page.setChecked('#show-field', false);
 });
 
 test('a path exported as .json opens again as it was, open or closed, and its .svg renders the same', async (t) => {
@@ -270,12 +289,47 @@ test('a path file that is not a path gives a message and keeps the path', async 
   assert.equal(await page.evaluate(() => window.playground.pathJson()), kept);
 });
 
-test('the page as the README shows it: the demo with the direction field', async () => {
+test('a newer change cancels a render under way; the progress bar follows the engine', async (t) => {
   await page.click('#demo');
   await Settled();
+  // The page's demo is the renderer's (docs/pictures/before.png is written by `smeartrace demo`).
+  const demo = ReadPng(path.join(root, 'docs/pictures/before.png'));
+  fs.copyFileSync(path.join(root, 'docs/pictures/before.png'), path.join(work, 'before.png'));
+  assert.deepEqual(await OutputRgba('imageRgba'), demo.rgba);
+
+  // A slow render: the longest blur, the most samples on every pixel.
+  await SetControls({ 'Samples': 64, 'Dynamic Sampling': false });
+  const seen = page.evaluate(() => new Promise((resolve) => {
+    const values = new Set();
+    const tick = () => {
+      const value = document.getElementById('progress').value;
+      values.add(value);
+      if (value > 0 && value < 1) resolve([...values]);
+      else requestAnimationFrame(tick);
+    };
+    tick();
+  }));
+  await page.locator('.control[data-control="Blur Amount"] input[type="number"]').fill('500');
+  const progress = await seen;
+  t.diagnostic(`progress seen before the change: ${progress.join(', ')}`);
+  await SetControls({ 'Blur Amount': 4 });
+
+  const browser = await OutputRgba();
+  await Download('export-json', 'smeartrace-path.json');
+  RunCommandLine(await page.inputValue('#command'));
+  assert.match(await page.inputValue('#command'), /--blur-amount 4 /);
+  // Taper and smoothing are at their defaults: pow and exp enter.
+  const d = Compare(browser, ReadPng(path.join(work, 'before-smeared.png')).rgba);
+  Report(t, 'the demo after the cancelled render', d, browser.length);
+  assert.ok(WithinTolerance(d), JSON.stringify(d));
+});
+
+test('the page as the README shows it: the demo, smeared', async () => {
+  await page.click('#demo');
+  await ResetControls();
   await SetControls({ 'Blur Amount': 14, 'Taper': 20 });
-  await page.setChecked('#show-field', true);
-  await Settled();
+  await page.evaluate(() => document.activeElement?.blur());
+  await page.mouse.move(0, 0);
   fs.mkdirSync(path.dirname(screenshot), { recursive: true });
   await page.screenshot({ path: screenshot, fullPage: true });
   assert.ok(fs.statSync(screenshot).size > 10000);
