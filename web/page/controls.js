@@ -64,6 +64,7 @@ export class ControlPanel {
     });
     number.addEventListener('change', () => {
       const v = this.clamp(control, Number(number.value));
+      if (number.value !== '' && Number(number.value) === v) return;  // the input event rendered it
       number.value = slider.value = v;
       this.onChange();
     });

@@ -330,6 +330,7 @@ test('the page as the README shows it: the demo, smeared', async () => {
   await SetControls({ 'Blur Amount': 14, 'Taper': 20 });
   await page.evaluate(() => document.activeElement?.blur());
   await page.mouse.move(0, 0);
+  await Settled();
   fs.mkdirSync(path.dirname(screenshot), { recursive: true });
   await page.screenshot({ path: screenshot, fullPage: true });
   assert.ok(fs.statSync(screenshot).size > 10000);
