@@ -3,6 +3,7 @@
 // makes of the same picture, exported path and command line; the path files must read back as
 // written; a file that is not an image must give a message and keep the last result.
 // Needs the wasm build (build/wasm/site) and the renderer (build/release/cli/smeartrace).
+// playwright-core stays at 1.57, the last release that runs on Debian's own Node.js (18).
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
