@@ -15,6 +15,7 @@ const state = {
   generation: 0,     // of the newest render asked for
   pendingFrame: 0,
   rendering: false,  // a render asked for has not yet ended
+  previous: null,    // {image, result, path} until a newly opened picture has rendered once
 };
 
 const client = new RenderClient(new URL('./smeartrace_playground.wasm', import.meta.url));
@@ -53,15 +54,32 @@ function Draw() {
   }
 }
 
-function SetImage(image, path) {
+function ShowImage(image, result) {
   state.image = image;
-  state.result = null;
+  state.result = result;
   for (const canvas of [$('picture'), $('field')]) {
     canvas.width = image.width;
     canvas.height = image.height;
   }
   editor.setSize(image.width, image.height);
+}
+
+function SetImage(image, path) {
+  if (state.image && !state.previous) state.previous = { image: state.image, result: state.result, path: editor.path };
+  ShowImage(image, null);
   editor.setPath(path);
+  UpdateCommand();
+  Draw();
+}
+
+// Back to the picture, path and result from before a picture the engine had no memory for.
+function RestorePrevious() {
+  const { image, result, path } = state.previous;
+  state.previous = null;
+  ShowImage(image, result);
+  editor.path = path;
+  editor.draw();
+  $('closed').checked = path.closed;
   UpdateCommand();
   Draw();
 }
@@ -136,6 +154,7 @@ async function Render() {
     }, { onProgress: (p) => SetStatus(`Rendering… ${Math.round(p * 100)}%`, p) });
     if (generation !== state.generation || image !== state.image) return;
     state.result = { ...result, width: image.width, height: image.height };
+    state.previous = null;
     ShowMessage('');
     const note = editor.path.segmentCount === 0 ? ' Draw a path: the picture passes through until it has a segment.' : '';
     SetStatus(`Rendered in ${Math.round(performance.now() - started)} ms.${note}`, 1);
@@ -148,6 +167,7 @@ async function Render() {
     ShowMessage(e.outOfMemory
       ? `${image.name} (${image.width} x ${image.height} pixels) is too large for this browser's memory; the last good result is kept.`
       : `The render failed: ${e.message}`);
+    if (e.outOfMemory && state.previous) RestorePrevious();
     SetStatus('Render failed.', 0);
     document.body.dataset.state = 'error';
   }
