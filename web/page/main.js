@@ -171,7 +171,6 @@ async function Render() {
     SetStatus('Render failed.', 0);
     document.body.dataset.state = 'error';
   }
-  document.body.dataset.generation = String(generation);
 }
 
 // ---- Files out ------------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 // stale result never arrives and the engine never works on a picture nobody waits for.
 export class RenderClient {
   constructor(wasmUrl) {
-    this.wasmModule = WebAssembly.compileStreaming(fetch(wasmUrl));
+    // Streaming compilation needs the server to say application/wasm; any static server will do.
+    this.wasmModule = WebAssembly.compileStreaming(fetch(wasmUrl))
+      .catch(() => fetch(wasmUrl).then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
     this.worker = null;
     this.pending = null;  // {id, resolve, reject, onProgress}
     this.nextId = 1;
