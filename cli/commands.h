@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effect_module.h"
+#include "resource_limits.h"
 
 namespace smeartrace::cli {
 
@@ -23,6 +24,7 @@ struct RenderOptions {
   bool timings = false;
   std::string png_compression = "fast";
   bool quiet = false;
+  ResourceLimits limits;
 };
 
 // `params` is the full parameter array with the user's control values.

@@ -1,9 +1,8 @@
-// dlopen, the two exported entry points and the host's half of every callback and suite the
+// The two exported entry points (loaded through ModuleLibrary) and the host's half of every callback and suite the
 // module uses. Each render command carries its own RenderCall through effect_ref, so frames can
 // render on several threads at once with no shared state beyond the constant suite tables.
 #include "effect_module.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -192,45 +191,42 @@ std::string CommandError(const char* what, PF_Err error) {
 
 }  // namespace
 
-EffectModule::EffectModule(const fs::path& file) : file_(file) {
-  handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle_) {
-    const char* why = ::dlerror();
-    throw CliError("cannot load the effect module " + file.string() + ": " + (why ? why : "unknown error"));
-  }
-  try {
-    auto entry = reinterpret_cast<PF_PluginDataEntryFunc>(::dlsym(handle_, "PluginDataEntryFunction"));
-    if (!entry) throw CliError(file.string() + " is not an effect module (no PluginDataEntryFunction)");
-    const PF_Err registered = entry(&registration_, RegisterEffect);
-    if (registered != PF_Err_NONE) throw CliError(CommandError("to register", registered));
-    // The entry point is looked up by the name the module registered, as a host does.
-    effect_main_ = reinterpret_cast<PF_EffectMainFunc>(::dlsym(handle_, registration_.entry_point.c_str()));
-    if (!effect_main_) {
-      throw CliError(file.string() + " has no entry point \"" + registration_.entry_point + "\"");
-    }
+namespace {
 
-    PF_InData in = BaseInData();
-    PF_Err error = effect_main_(PF_Cmd_GLOBAL_SETUP, &in, &global_setup_, nullptr, nullptr, nullptr);
-    if (error != PF_Err_NONE) throw CliError(CommandError("its global set-up", error));
+ModuleLibrary LoadOrThrow(const fs::path& file) {
+  std::string error;
+  ModuleLibrary library = ModuleLibrary::Open(file.string(), error);
+  if (!library) throw CliError(error);
+  return library;
+}
 
-    params_.assign(1, PF_ParamDef{});  // index 0: the input layer
-    params_[0].param_type = PF_Param_LAYER;
-    in.effect_ref = &params_;
-    in.add_param = AddParam;
-    PF_OutData out{};
-    error = effect_main_(PF_Cmd_PARAMS_SETUP, &in, &out, nullptr, nullptr, nullptr);
-    if (error != PF_Err_NONE) throw CliError(CommandError("its parameter set-up", error));
-    if (out.num_params != static_cast<A_long>(params_.size())) {
-      throw CliError("the effect module declared " + std::to_string(params_.size()) + " parameters but reported " +
-                     std::to_string(out.num_params));
-    }
-  } catch (...) {
-    ::dlclose(handle_);
-    throw;
+}  // namespace
+
+EffectModule::EffectModule(const fs::path& file) : file_(file), library_(LoadOrThrow(file)) {
+  const PF_Err registered = library_.plugin_data_entry(&registration_, RegisterEffect);
+  if (registered != PF_Err_NONE) throw CliError(CommandError("to register", registered));
+  // The entry point is looked up by the name the module registered, as a host does.
+  effect_main_ = reinterpret_cast<PF_EffectMainFunc>(library_.Symbol(registration_.entry_point.c_str()));
+  if (!effect_main_) throw CliError(file.string() + " has no entry point \"" + registration_.entry_point + "\"");
+
+  PF_InData in = BaseInData();
+  PF_Err error = effect_main_(PF_Cmd_GLOBAL_SETUP, &in, &global_setup_, nullptr, nullptr, nullptr);
+  if (error != PF_Err_NONE) throw CliError(CommandError("its global set-up", error));
+
+  params_.assign(1, PF_ParamDef{});  // index 0: the input layer
+  params_[0].param_type = PF_Param_LAYER;
+  in.effect_ref = &params_;
+  in.add_param = AddParam;
+  PF_OutData out{};
+  error = effect_main_(PF_Cmd_PARAMS_SETUP, &in, &out, nullptr, nullptr, nullptr);
+  if (error != PF_Err_NONE) throw CliError(CommandError("its parameter set-up", error));
+  if (out.num_params != static_cast<A_long>(params_.size())) {
+    throw CliError("the effect module declared " + std::to_string(params_.size()) + " parameters but reported " +
+                   std::to_string(out.num_params));
   }
 }
 
-EffectModule::~EffectModule() { ::dlclose(handle_); }
+EffectModule::~EffectModule() = default;
 
 PF_InData EffectModule::BaseInData() const {
   PF_InData in{};

@@ -13,6 +13,7 @@
 
 #include "argb_image.h"
 #include "host_api.h"
+#include "module_library.h"
 #include "smeartrace_engine.h"
 
 namespace smeartrace::cli {
@@ -76,7 +77,7 @@ class EffectModule {
   PF_InData BaseInData() const;
 
   std::filesystem::path file_;
-  void* handle_ = nullptr;
+  ModuleLibrary library_;
   PF_EffectMainFunc effect_main_ = nullptr;
   Registration registration_;
   PF_OutData global_setup_{};

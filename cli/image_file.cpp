@@ -217,7 +217,7 @@ class SiblingTempFile {
 
 }  // namespace
 
-ImageFile ReadImageFile(const fs::path& file) {
+ImageFile ReadImageFile(const fs::path& file, uint64_t max_pixels) {
   std::error_code error;
   const fs::file_status status = fs::status(file, error);
   if (!fs::exists(status)) throw CliError("cannot read " + file.string() + ": no such file");
@@ -253,6 +253,12 @@ ImageFile ReadImageFile(const fs::path& file) {
                      " (use 8 or 16 bits, or float)");
   }
   if (spec.depth > 1) throw CliError("unsupported volume image " + file.string());
+  if (spec.width <= 0 || spec.height <= 0) throw CliError("cannot read " + file.string() + ": it holds no pixels");
+  const uint64_t pixels = static_cast<uint64_t>(spec.width) * static_cast<uint64_t>(spec.height);
+  if (pixels > max_pixels) {
+    throw CliError(file.string() + " is " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+                   " pixels, more than the limit of " + std::to_string(max_pixels) + " (raise it with --max-pixels)");
+  }
 
   result.image = ArgbImage(depth, spec.width, spec.height);
   const ChannelMap map = MapChannels(spec);

@@ -8,6 +8,7 @@
 #include <OpenImageIO/imageio.h>
 
 #include "argb_image.h"
+#include "resource_limits.h"
 
 namespace smeartrace::cli {
 
@@ -20,8 +21,9 @@ struct ImageFile {
 // Reads subimage 0. PNG and TIFF colour is passed on as stored (unassociated alpha); EXR colour
 // and TIFF stored with associated alpha are divided by alpha. Without alpha the image is opaque.
 // Grey images fill red, green and blue alike. Throws CliError for a missing or unreadable file,
-// an unsupported format or an unsupported channel type.
-ImageFile ReadImageFile(const std::filesystem::path& file);
+// an unsupported format or channel type, or an image of more than `max_pixels` pixels (checked
+// from the file's header, before the pixels are allocated).
+ImageFile ReadImageFile(const std::filesystem::path& file, uint64_t max_pixels = ResourceLimits{}.max_pixels);
 
 // Fails early, before any work, when `file` could not be written: an extension that names no
 // supported format, a missing directory, a directory in its place, or a directory the user

@@ -121,6 +121,12 @@ int Run(int argc, char** argv) {
   render->add_option("--field-preview", options.field_preview,
                      "Also write a picture of the direction field: hue for the smear's direction, brightness "
                      "for its reach");
+  // Limits on the work one render takes on (see resource_limits.h for the defaults' reasons).
+  render->add_option("--max-pixels", options.limits.max_pixels, "Refuse an input image with more pixels than this")
+      ->capture_default_str()->check(CLI::PositiveNumber);
+  render->add_option("--max-path-vertices", options.limits.max_path_vertices,
+                     "Refuse a path with more vertices than this")
+      ->capture_default_str()->check(CLI::PositiveNumber);
   render->footer(module_error.empty() ? "Also: --module, --quiet and --verbose (see smeartrace --help)."
                                       : "Control options are not listed: " + module_error);
   std::optional<ControlOptions> controls;

@@ -21,7 +21,8 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
 
 }  // namespace
 
-std::vector<PF_PathVertex> LoadPathArgument(const std::string& argument, const std::optional<std::string>& svg_id) {
+std::vector<PF_PathVertex> LoadPathArgument(const std::string& argument, const std::optional<std::string>& svg_id,
+                                            uint64_t max_vertices) {
   const bool is_svg = EndsWithNoCase(argument, ".svg");
   const bool is_json = EndsWithNoCase(argument, ".json");
   if (svg_id && !is_svg) throw UsageError("--path-id needs --path to name an .svg file");
@@ -38,6 +39,10 @@ std::vector<PF_PathVertex> LoadPathArgument(const std::string& argument, const s
     vertices = ParseSvgPathData(argument);
   }
   if (vertices.size() < 2) throw CliError("the path has no segment: it needs a start point and at least one more");
+  if (vertices.size() > max_vertices) {
+    throw CliError("the path has " + std::to_string(vertices.size()) + " vertices, more than the limit of " +
+                   std::to_string(max_vertices) + " (raise it with --max-path-vertices)");
+  }
   return vertices;
 }
 

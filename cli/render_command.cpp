@@ -179,7 +179,7 @@ void PrintTimings(const std::vector<Frame>& frames, const std::vector<FrameTimes
 
 void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, const RenderOptions& options) {
   const PF_RationalScale downsample = ParseDownsample(options.downsample);
-  const std::vector<PF_PathVertex> vertices = LoadPathArgument(options.path, options.path_id);
+  const std::vector<PF_PathVertex> vertices = LoadPathArgument(options.path, options.path_id, options.limits.max_path_vertices);
   const std::vector<Frame> frames = PlanFrames(options);
   CheckFrames(frames, options.field_preview);
   const CoreShare share = ShareCores(options.jobs, options.threads, frames.size(), std::thread::hardware_concurrency());
@@ -231,7 +231,7 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
       const Frame& frame = frames[i];
       guarded(frame, [&] {
         auto start = std::chrono::steady_clock::now();
-        ImageFile input = ReadImageFile(frame.input);
+        ImageFile input = ReadImageFile(frame.input, options.limits.max_pixels);
         times[i].read = SecondsSince(start);
         ArgbImage output(input.image.depth, input.image.width, input.image.height);
         RenderRequest request;

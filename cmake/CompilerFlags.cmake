@@ -17,8 +17,34 @@ if(EMSCRIPTEN)
   add_link_options(-fexceptions)
 endif()
 
+# The presets the test command builds turn warnings into errors, so a new warning fails the test
+# run instead of scrolling past; a plain configure keeps them warnings for other compilers.
+option(SMEARTRACE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+if(SMEARTRACE_WARNINGS_AS_ERRORS)
+  add_compile_options(-Werror)
+endif()
+
 option(SMEARTRACE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(SMEARTRACE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# ThreadSanitizer cannot be combined with AddressSanitizer; its own build (the tsan preset) runs
+# the tests that render on several threads at once.
+option(SMEARTRACE_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+if(SMEARTRACE_SANITIZE_THREAD)
+  if(SMEARTRACE_SANITIZE)
+    message(FATAL_ERROR "SMEARTRACE_SANITIZE and SMEARTRACE_SANITIZE_THREAD cannot be used together")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# The fuzz build instruments every library for libFuzzer's coverage and checks it with
+# AddressSanitizer and UndefinedBehaviorSanitizer; only the fuzz targets link libFuzzer's main.
+if(SMEARTRACE_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -2,27 +2,27 @@
 #pragma once
 
 #include "host_api.h"
+#include "host_error.h"
 
 namespace smeartrace {
 
-// Runs `handler` and returns its result. A thrown host error code (a plain PF_Err) becomes the
-// result; anything else thrown (memory exhaustion, a library error) becomes
-// PF_Err_INTERNAL_STRUCT_DAMAGED.
+// Runs `handler` and returns its result. A thrown HostError becomes its code; anything else thrown
+// (memory exhaustion, a library error, a bare integer) becomes PF_Err_INTERNAL_STRUCT_DAMAGED.
 template <class Handler>
 PF_Err RunGuarded(Handler&& handler) noexcept {
   try {
     return handler();
-  } catch (PF_Err err) {
-    return err;
+  } catch (const HostError& error) {
+    return error.code;
   } catch (...) {
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
   }
 }
 
-// `pointer` itself, or a thrown PF_Err_BAD_CALLBACK_PARAM when the host passed none.
+// `pointer` itself, or a thrown HostError PF_Err_BAD_CALLBACK_PARAM when the host passed none.
 template <class T>
 T& Required(T* pointer) {
-  if (!pointer) throw static_cast<PF_Err>(PF_Err_BAD_CALLBACK_PARAM);
+  if (!pointer) throw HostError{PF_Err_BAD_CALLBACK_PARAM};
   return *pointer;
 }
 

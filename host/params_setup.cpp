@@ -72,10 +72,10 @@ PF_Err ParamsSetup(const PF_InData& in_data, PF_OutData& out_data) {
   }
 
   PF_ParamDef samples = StartDef(PF_Param_SLIDER, "Samples");
-  samples.u.sd.valid_min = 4;
-  samples.u.sd.valid_max = 64;
-  samples.u.sd.slider_min = 4;
-  samples.u.sd.slider_max = 64;
+  samples.u.sd.valid_min = kSamplesMin;
+  samples.u.sd.valid_max = kSamplesMax;
+  samples.u.sd.slider_min = kSamplesMin;
+  samples.u.sd.slider_max = kSamplesMax;
   samples.u.sd.dflt = 16;
   add(kParamSamples, samples);
 

@@ -25,6 +25,10 @@ enum ParamIndex : A_long {
   kParamCount = 14,
 };
 
+// The valid range of Samples, as declared to the host.
+inline constexpr A_long kSamplesMin = 4;
+inline constexpr A_long kSamplesMax = 64;
+
 // Declares the thirteen controls through the host's add-parameter callback, then reports the
 // count. Errors from the first nine declarations are ignored; the first checkbox error is
 // returned at once and the count is left as it was.

@@ -151,7 +151,10 @@ BlurSettings MakeBlurSettings(const PF_InData& in_data, PF_ParamDef* const param
     factor = (static_cast<float>(downsample.num) / static_cast<float>(downsample.den)) * 5.0f;
 
   BlurSettings settings;
-  settings.samples = Param(params, kParamSamples).u.sd.value;
+  // A host keeps Samples within its declared range. A value beyond it would let the dynamic
+  // sample count grow without bound (billions of samples per pixel: a render that never ends),
+  // so one is held at the nearer end of the range.
+  settings.samples = std::clamp(Param(params, kParamSamples).u.sd.value, kSamplesMin, kSamplesMax);
   settings.amount = factor * slider(kParamBlurAmount);
   settings.taper = slider(kParamTaper) * 0.1f;
   settings.start_blur = slider(kParamStartBlur);

@@ -24,7 +24,7 @@ const char* PixelFormatDebugLine(PF_PixelFormat format);
 BlurSettings MakeBlurSettings(const PF_InData& in_data, PF_ParamDef* const params[]);
 
 // Queries the output's pixel format, writes the two debug lines and renders at that depth.
-// Returns PF_Err_NONE; failures leave as a thrown PF_Err or a standard exception.
+// Returns PF_Err_NONE; failures leave as a thrown HostError or a standard exception.
 PF_Err RenderCommand(const PF_InData& in_data, PF_ParamDef* const params[], const PF_EffectWorld& output,
                      EngineCall engine = &RunBlurEngine);
 

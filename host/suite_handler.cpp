@@ -3,9 +3,11 @@
 
 #include <cstring>
 
+#include "host_error.h"
+
 namespace smeartrace {
 
-void ThrowBadCallback() { throw static_cast<PF_Err>(PF_Err_BAD_CALLBACK_PARAM); }
+void ThrowBadCallback() { throw HostError{PF_Err_BAD_CALLBACK_PARAM}; }
 
 bool IsUsable(const SPBasicSuite* basic) { return basic && basic->AcquireSuite && basic->ReleaseSuite; }
 

@@ -8,7 +8,7 @@
 
 namespace smeartrace {
 
-// Thrown (as a plain integer) whenever a host suite is missing or unusable.
+// Throws HostError PF_Err_BAD_CALLBACK_PARAM: a host suite is missing or unusable.
 [[noreturn]] void ThrowBadCallback();
 
 // True when the basic suite is there and offers both acquire and release.

@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine
   python3 python3-numpy zip
   emscripten chromium fonts-dejavu-core
+  clang libclang-rt-dev
 )
 
 missing=()

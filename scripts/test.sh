@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native optimised build, the same code under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows module under Wine, and the browser
-# playground in headless Chromium.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows module under Wine, the browser
+# playground in headless Chromium, renders at once under ThreadSanitizer, every build option on
+# its own, and a bounded run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,15 @@ for preset in release asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+
+# Reliability: the engine's suite and the module's renders at once under ThreadSanitizer; each
+# build option the README lists, configured and built on its own; every fuzz target for 25 s.
+echo "== tsan ==" >&2
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan
+ctest --preset tsan
+scripts/check-build-options.sh
+scripts/fuzz.sh 25
 
 # The Windows module: cross-built, tested under Wine against the release build's answers (so it
 # comes after the native builds), then packed into the release zip.

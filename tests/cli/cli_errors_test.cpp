@@ -1,7 +1,9 @@
 // Every way a render can be asked wrongly: one clear line on standard error, a non-zero exit
 // status, no crash, and no output file, not even a partial one.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -21,13 +23,37 @@ struct ErrorCase {
 };
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
-// The scratch directory holds in.png (8 x 8), cut.png (a damaged PNG), photo.jpg, a folder
-// named folder.png, nopath.svg (an SVG without a path) and bad.json (a vertex without "y").
+// A PNG whose header claims `width` x `height` pixels and whose pixel data is one byte: only a
+// reader that allocates before checking the size would run out of memory on it.
+std::string PngHeaderOnly(uint32_t width, uint32_t height) {
+  const auto crc32 = [](const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+  };
+  const auto be32 = [](uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  // IHDR: size, 8 bits per channel, RGBA (colour type 6), deflate, no filter, no interlace.
+  const std::string ihdr = "IHDR" + be32(width) + be32(height) + std::string{8, 6, 0, 0, 0};
+  // IDAT: a zlib stream holding one stored byte.
+  const std::string idat = std::string("IDAT\x78\x01\x01\x01\x00\xfe\xff\x00\x00\x01\x00\x01", 16);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr)) + be32(12) + idat +
+         be32(crc32(idat)) + be32(0) + "IEND" + be32(crc32("IEND"));
+}
+
+// The scratch directory holds in.png (8 x 8), cut.png (a damaged PNG), huge.png (a header
+// claiming 60000 x 60000 pixels), photo.jpg, a folder named folder.png, nopath.svg (an SVG
+// without a path) and bad.json (a vertex without "y").
 void Populate(const ScratchDir& dir) {
   WritePixels(dir / "in.png", RandomPixels(PixelDepth::kArgb8, 8, 8, 1));
   std::ifstream in(dir / "in.png", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() - 20);
+  std::ofstream(dir / "huge.png", std::ios::binary) << PngHeaderOnly(60000, 60000);
   WritePixels(dir / "photo.jpg", RandomPixels(PixelDepth::kArgb8, 8, 8, 1, 3));
   fs::create_directory(dir.path() / "folder.png");
   std::ofstream(dir / "nopath.svg") << "<svg xmlns='http://www.w3.org/2000/svg'><rect width='4' height='4'/></svg>";
@@ -47,6 +73,15 @@ const ErrorCase kCases[] = {
     {"InputIsADirectory", Render({}, "folder.png"), 1, "cannot read folder.png: it is a directory"},
     {"DamagedInput", Render({}, "cut.png"), 1, "cannot read cut.png: "},
     {"UnsupportedInputFormat", Render({}, "photo.jpg"), 1, "unsupported image format \"jpeg\" in photo.jpg"},
+    // Limits on the work taken on
+    {"ImageOverTheDefaultPixelLimit", Render({}, "huge.png"), 1,
+     "huge.png is 60000 x 60000 pixels, more than the limit of 40000000 (raise it with --max-pixels)"},
+    {"ImageOverASetPixelLimit", Render({"--max-pixels", "63"}), 1,
+     "in.png is 8 x 8 pixels, more than the limit of 63 (raise it with --max-pixels)"},
+    {"PathOverASetVertexLimit", Render({"--max-path-vertices", "1"}), 1,
+     "the path has 2 vertices, more than the limit of 1 (raise it with --max-path-vertices)"},
+    {"ZeroPixelLimit", Render({"--max-pixels", "0"}), 2, "--max-pixels"},
+    {"NegativeVertexLimit", Render({"--max-path-vertices=-4"}), 2, "--max-path-vertices"},
     // Paths
     {"BadPathSyntax", {"render", "in.png", "-o", "out.png", "--path", "M 0 0 L 5 5 Q 1"}, 1,
      "bad path data at column 13: \"Q 1\""},
@@ -106,6 +141,14 @@ TEST_P(CliErrors, OneLineNonZeroExitAndNoOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliErrors, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliErrors, ImagesAndPathsAtTheLimitsRender) {
+  ScratchDir dir;
+  Populate(dir);
+  const CliRun run = RunCli(Render({"--max-pixels", "64", "--max-path-vertices", "2", "-q"}), dir.path());
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "out.png"));
+}
 
 TEST(CliErrors, AFailedRenderKeepsTheOldOutputWhole) {
   ScratchDir dir;

@@ -66,7 +66,7 @@ TEST(EffectModule, LoadErrors) {
     std::string file, message;
   } cases[] = {
       {"/nonexistent/smeartrace.so", "cannot load the effect module /nonexistent/smeartrace.so"},
-      {"libm.so.6", "libm.so.6 is not an effect module (no PluginDataEntryFunction)"},
+      {"libm.so.6", "libm.so.6 is not an effect module (no PluginDataEntryFunction or no EffectMain)"},
   };
   for (const auto& c : cases) {
     try {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "module_library.h"
+#include "module_under_test.h"
 #include "property_list.h"
 
 namespace smeartrace::testing {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -52,7 +53,7 @@ void StandInEngine(PixelDepth depth, const ProgressCallback& progress, std::span
     case EngineCallRecord::Throw::kBadAlloc:
       throw std::bad_alloc();
     case EngineCallRecord::Throw::kHostError:
-      throw static_cast<PF_Err>(PF_Err_BAD_CALLBACK_PARAM);
+      throw HostError{PF_Err_BAD_CALLBACK_PARAM};
     case EngineCallRecord::Throw::kLogicError:
       throw std::length_error("vector too long");
   }
@@ -234,6 +235,9 @@ TEST(MakeBlurSettings, DerivesEachFieldFromItsControl) {
          s.end_fall_off = 2.5f, s.smoothness = 0.3f;
        }},
       {"samples as given", [](ParamSet& p, PF_InData&) { p.Samples(37); }, [](BlurSettings& s) { s.samples = 37; }},
+      {"samples above the range held at 64", [](ParamSet& p, PF_InData&) { p.Samples(2'000'000'000); },
+       [](BlurSettings& s) { s.samples = 64; }},
+      {"negative samples held at 4", [](ParamSet& p, PF_InData&) { p.Samples(-7); }, [](BlurSettings& s) { s.samples = 4; }},
       {"reverse on", [](ParamSet& p, PF_InData&) { p.Check(11, 1); }, [](BlurSettings& s) { s.not_reversed = false; }},
       {"any non-zero checkbox is on", [](ParamSet& p, PF_InData&) { p.Check(10, 0).Check(12, -1).Check(13, 256); },
        [](BlurSettings& s) {
@@ -269,14 +273,28 @@ TEST(MakeBlurSettings, DerivesEachFieldFromItsControl) {
 // ---- The guard ---------------------------------------------------------------------------------
 
 TEST(RunGuarded, TurnsEveryExceptionIntoAHostErrorCode) {
-  EXPECT_EQ(RunGuarded([] { return PF_Err{0}; }), 0);
-  EXPECT_EQ(RunGuarded([] { return PF_Err{33}; }), 33);
-  EXPECT_EQ(RunGuarded([]() -> PF_Err { throw static_cast<PF_Err>(516); }), 516);
-  EXPECT_EQ(RunGuarded([]() -> PF_Err { throw static_cast<PF_Err>(-2); }), -2);
-  EXPECT_EQ(RunGuarded([]() -> PF_Err { throw std::bad_alloc(); }), 512);
-  EXPECT_EQ(RunGuarded([]() -> PF_Err { throw std::runtime_error("x"); }), 512);
-  EXPECT_EQ(RunGuarded([]() -> PF_Err { throw 5LL; }), 512);  // not a 32-bit host code
-  EXPECT_EQ(RunGuarded([]() -> PF_Err { throw "text"; }), 512);
+  struct Case {
+    const char* name;
+    std::function<PF_Err()> handler;
+    PF_Err result;
+  };
+  const Case cases[] = {
+      {"returns success", [] { return PF_Err{0}; }, 0},
+      {"returns a code", [] { return PF_Err{33}; }, 33},
+      {"host error", []() -> PF_Err { throw HostError{PF_Err_BAD_CALLBACK_PARAM}; }, 516},
+      {"negative host error", []() -> PF_Err { throw HostError{-2}; }, -2},
+      {"out of memory", []() -> PF_Err { throw std::bad_alloc(); }, 512},
+      {"library error", []() -> PF_Err { throw std::runtime_error("x"); }, 512},
+      // A bare integer is not a host status, whoever threw it, even one equal to a host code.
+      {"stray PF_Err-sized integer", []() -> PF_Err { throw static_cast<PF_Err>(516); }, 512},
+      {"stray int", []() -> PF_Err { throw 5; }, 512},
+      {"stray long long", []() -> PF_Err { throw 5LL; }, 512},
+      {"text", []() -> PF_Err { throw "text"; }, 512},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunGuarded(c.handler), c.result);
+  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "module_library.h"
+#include "module_under_test.h"
 
 namespace smeartrace::testing {
 namespace {

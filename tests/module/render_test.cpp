@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "module_library.h"
+#include "module_under_test.h"
 #include "render_fixtures.h"
 
 namespace smeartrace::testing {

@@ -7,6 +7,7 @@
 #include "module_session.h"
 
 using namespace smeartrace::testhost;
+using smeartrace::ModuleLibrary;
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

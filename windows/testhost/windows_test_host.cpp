@@ -15,6 +15,7 @@
 #include "session_comparison.h"
 
 using namespace smeartrace::testhost;
+using smeartrace::ModuleLibrary;
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Module loading for both platforms; see module_library.h.
+// The two operating-system calls behind ModuleLibrary; see module_library.h.
 #include "module_library.h"
 
 #ifdef _WIN32
@@ -9,14 +9,14 @@
 
 #include <utility>
 
-namespace smeartrace::testhost {
+namespace smeartrace {
 
 namespace {
 
 #ifdef _WIN32
 void* LoadModule(const std::string& path, std::string& error) {
   HMODULE module = LoadLibraryA(path.c_str());
-  if (!module) error = "LoadLibrary failed for " + path + " (error " + std::to_string(GetLastError()) + ")";
+  if (!module) error = "cannot load the effect module " + path + " (error " + std::to_string(GetLastError()) + ")";
   return reinterpret_cast<void*>(module);
 }
 void* FindSymbol(void* handle, const char* name) {
@@ -25,8 +25,12 @@ void* FindSymbol(void* handle, const char* name) {
 void CloseModule(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
 #else
 void* LoadModule(const std::string& path, std::string& error) {
+  // RTLD_LOCAL, as a host loads plug-ins: the module's own symbols must not leak into others.
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) error = dlerror();
+  if (!handle) {
+    const char* why = dlerror();
+    error = "cannot load the effect module " + path + ": " + (why ? why : "unknown error");
+  }
   return handle;
 }
 void* FindSymbol(void* handle, const char* name) { return dlsym(handle, name); }
@@ -39,13 +43,11 @@ ModuleLibrary ModuleLibrary::Open(const std::string& path, std::string& error) {
   ModuleLibrary library;
   library.handle_ = LoadModule(path, error);
   if (!library.handle_) return library;
-  library.plugin_data_entry =
-      reinterpret_cast<PF_PluginDataEntryFunc>(FindSymbol(library.handle_, "PluginDataEntryFunction"));
-  library.effect_main = reinterpret_cast<PF_EffectMainFunc>(FindSymbol(library.handle_, "EffectMain"));
+  library.plugin_data_entry = reinterpret_cast<PF_PluginDataEntryFunc>(library.Symbol("PluginDataEntryFunction"));
+  library.effect_main = reinterpret_cast<PF_EffectMainFunc>(library.Symbol("EffectMain"));
   if (!library.plugin_data_entry || !library.effect_main) {
-    error = path + " does not export both PluginDataEntryFunction and EffectMain";
-    CloseModule(library.handle_);
-    library.handle_ = nullptr;
+    error = path + " is not an effect module (no PluginDataEntryFunction or no EffectMain)";
+    CloseModule(std::exchange(library.handle_, nullptr));
   }
   return library;
 }
@@ -59,4 +61,6 @@ ModuleLibrary::~ModuleLibrary() {
   if (handle_) CloseModule(handle_);
 }
 
-}  // namespace smeartrace::testhost
+void* ModuleLibrary::Symbol(const char* name) const { return handle_ ? FindSymbol(handle_, name) : nullptr; }
+
+}  // namespace smeartrace

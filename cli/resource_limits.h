@@ -1,0 +1,18 @@
+// How much work the renderer takes on: the largest image (in pixels) and the longest path (in
+// vertices) it accepts. Inputs beyond them are refused with one line before anything is
+// allocated for them, instead of failing deep inside a render or exhausting the machine.
+#pragma once
+
+#include <cstdint>
+
+namespace smeartrace::cli {
+
+struct ResourceLimits {
+  // 40 megapixels: an 8K frame (7680 x 4320) with room to spare. A float render of that size
+  // holds about 4 GB at its peak (the file's pixels, input, output and the direction field).
+  uint64_t max_pixels = 40'000'000;
+  // Far beyond any drawn mask; each vertex costs the engine up to 300 path samples.
+  uint64_t max_path_vertices = 100'000;
+};
+
+}  // namespace smeartrace::cli

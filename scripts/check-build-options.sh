@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Every build option the README lists, switched on its own from the defaults, configures; the two
+# that take parts out (the tests, the renderer) also build, warnings as errors, since a packager
+# starts there. The other options are built in full by their presets (release: the benchmarks;
+# asan, tsan, fuzz: the sanitizers and the fuzz targets).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+configure() {  # name, then -D settings
+  local name=$1
+  shift
+  echo "== option: $name ==" >&2
+  cmake -S . -B "build/options/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+configure defaults
+configure tests-off -DSMEARTRACE_BUILD_TESTS=OFF -DSMEARTRACE_WARNINGS_AS_ERRORS=ON
+configure cli-off -DSMEARTRACE_BUILD_CLI=OFF -DSMEARTRACE_WARNINGS_AS_ERRORS=ON
+configure bench-on -DSMEARTRACE_BUILD_BENCH=ON
+configure sanitize -DSMEARTRACE_SANITIZE=ON
+configure sanitize-thread -DSMEARTRACE_SANITIZE_THREAD=ON
+configure fuzz -DSMEARTRACE_BUILD_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+configure warnings-as-errors -DSMEARTRACE_WARNINGS_AS_ERRORS=ON
+
+for name in tests-off cli-off; do
+  echo "== build: $name ==" >&2
+  cmake --build "build/options/$name" -j 2
+done
