@@ -18,6 +18,9 @@ std::vector<PF_PathVertex> ParseJsonVertices(std::string_view text, std::string_
     document = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     throw CliError("cannot parse " + source + " as JSON at byte " + std::to_string(e.byte) + "");
+  } catch (const nlohmann::json::out_of_range&) {
+    // The parser's own refusal of a number beyond the double range (1e400) comes as this.
+    throw CliError("cannot parse " + source + " as JSON: it holds a number too large to use");
   }
   if (!document.is_object() || !document.contains("vertices") || !document["vertices"].is_array()) {
     throw CliError(source + ": expected an object with a \"vertices\" array");

@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.segment_count_override = true;
     host.segment_count = fdp.ConsumeIntegralInRange<A_long>(-3, static_cast<A_long>(host.path.size()) + 3);
   }
-  while (fdp.ConsumeIntegralInRange(0, 3) == 0) host.failing_vertices.insert(fdp.ConsumeIntegralInRange(-1, 12));
+  for (int i = fdp.ConsumeIntegralInRange(0, 4); i > 0; --i)
+    host.failing_vertices.insert(fdp.ConsumeIntegralInRange(-1, 12));
 
   PF_InData in = host.InData();
   in.current_time = fdp.ConsumeIntegral<A_long>();

@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // One thread: OpenImageIO's pool would only add noise to each run.
   OIIO::attribute("threads", 1);
-  OIIO::attribute("exr_threads", 1);
+  OIIO::attribute("exr_threads", -1);
   return 0;
 }
 

@@ -12,6 +12,9 @@ seconds=${1:-25}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
+# OpenImageIO's own leak on damaged PNGs (see tests/cli/lsan.supp) is not ours to fix.
+export LSAN_OPTIONS="suppressions=$PWD/tests/cli/lsan.supp:print_suppressions=0"
+
 targets=(fuzz_svg_path_data fuzz_svg_file fuzz_json_vertices fuzz_image_png fuzz_image_tiff fuzz_image_exr
          fuzz_effect_main fuzz_engine)
 out=build/fuzz

@@ -126,6 +126,10 @@ TEST(JsonVertices, Errors) {
     const char* message;
   } cases[] = {
       {"{\"vertices\": [", "cannot parse test.json as JSON at byte"},
+      // Found by fuzz_json_vertices: the JSON parser refused the number with an exception of
+      // another kind, which escaped the reader as an unexpected failure.
+      {R"({"vertices": [{"x": 1E400, "y": 2, "tan_in_x": 0, "tan_in_y": 0, "tan_out_x": 0, "tan_out_y": 0}]})",
+       "cannot parse test.json as JSON: it holds a number too large to use"},
       {"[]", "expected an object with a \"vertices\" array"},
       {"{\"vertices\": {}}", "expected an object with a \"vertices\" array"},
       {"{\"vertices\": [1]}", "vertex 0 is not an object"},

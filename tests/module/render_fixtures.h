@@ -69,7 +69,9 @@ class HostImage {
         }
   }
 
-  void Fill(std::byte value) { std::memset(storage_.data(), static_cast<int>(value), storage_.size()); }
+  void Fill(std::byte value) {
+    if (!storage_.empty()) std::memset(storage_.data(), static_cast<int>(value), storage_.size());
+  }
 
   // The pixels (not the row padding) as one byte string, top row first.
   std::vector<std::byte> Pixels() const {
