@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "cli_error.h"
+#include "exr_header_check.h"
 
 namespace smeartrace::cli {
 namespace fs = std::filesystem;
@@ -226,6 +227,7 @@ ImageFile ReadImageFile(const fs::path& file, uint64_t max_pixels) {
   std::string extension = file.extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const LibpngSilencer silence(extension == ".png");
+  CheckExrHeaderSizes(file);
 
   OIIO::ImageSpec config;
   config.attribute("oiio:UnassociatedAlpha", 1);

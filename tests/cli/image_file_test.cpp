@@ -163,6 +163,14 @@ TEST(ImageFile, ReadErrors) {
   WritePixels(dir / "photo.jpg", rgb);
   WritePixels(dir / "signed.tif", RandomPixels(PixelDepth::kArgb8, 4, 4, 3), "int16");
   fs::create_directory(dir / "folder.png");
+  // Found by fuzz_image_exr: an attribute declaring nearly 2 GB in a file of 60 bytes made
+  // OpenEXR allocate the 2 GB (seconds of work, and out of memory under a sanitizer) before
+  // finding the file short.
+  const std::string exr_magic("\x76\x2f\x31\x01\x02\x00\x00\x00", 8);
+  std::ofstream(dir / "huge_attribute.exr", std::ios::binary)
+      << exr_magic << std::string("capDate\0string\0\x13\x00\x00\x76", 19) << std::string(30, 'x');
+  std::ofstream(dir / "negative_attribute.exr", std::ios::binary)
+      << exr_magic << std::string("channels\0chlist\0\xff\xff\xff\xff", 20) << std::string(30, 'x');
 
   const struct {
     std::string file, message;
@@ -173,6 +181,9 @@ TEST(ImageFile, ReadErrors) {
       {dir / "text.png", "cannot read " + (dir / "text.png") + ": "},
       {dir / "photo.jpg", "unsupported image format \"jpeg\""},
       {dir / "signed.tif", "unsupported pixel type \"int16\""},
+      {dir / "huge_attribute.exr",
+       "damaged OpenEXR header (attribute \"capDate\" declares 1979711507 bytes, more than the file holds)"},
+      {dir / "negative_attribute.exr", "damaged OpenEXR header (attribute \"channels\" declares -1 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -409,7 +409,7 @@ TEST(RenderEngine, WithoutAProgressCallbackStillRenders) {
 TEST(RenderEngine, ConcurrentRendersOfDifferentFramesAgree) {
   constexpr int kThreads = 4;
   std::vector<std::vector<std::byte>> results(kThreads);
-  std::vector<bool> balanced(kThreads);
+  std::vector<char> balanced(kThreads);  // not vector<bool>: its bits share bytes across threads
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
