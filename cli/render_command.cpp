@@ -179,7 +179,8 @@ void PrintTimings(const std::vector<Frame>& frames, const std::vector<FrameTimes
 
 void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, const RenderOptions& options) {
   const PF_RationalScale downsample = ParseDownsample(options.downsample);
-  const std::vector<PF_PathVertex> vertices = LoadPathArgument(options.path, options.path_id, options.limits.max_path_vertices);
+  const std::vector<PF_PathVertex> vertices =
+      LoadPathArgument(options.path, options.path_id, options.limits.max_path_vertices);
   const std::vector<Frame> frames = PlanFrames(options);
   CheckFrames(frames, options.field_preview);
   const CoreShare share = ShareCores(options.jobs, options.threads, frames.size(), std::thread::hardware_concurrency());
