@@ -67,6 +67,8 @@ void BlurBands(const DirectionField& field, const ImageView& input, const ImageV
     const uint8_t* in_row = input.row(y);
     uint8_t* out_row = output.row(y);
     int32_t count = 0;
+    int32_t last_n = 0;
+    float last_scale = 0.0f;
     for (int32_t x = x_begin; x < x_end; ++x) {
       const ptrdiff_t at = static_cast<ptrdiff_t>(x) * Adapter::kBytes;
       PixelPlan plan;
@@ -76,12 +78,16 @@ void BlurBands(const DirectionField& field, const ImageView& input, const ImageV
         if (!BlurPixel<Adapter>(input, settings, plan, x, y, width, height, out_row + at))
           std::memcpy(out_row + at, in_row + at, Adapter::kBytes);
       } else {
-        const SamplePositions position(plan.n, settings);
+        if (plan.n != last_n) {  // neighbours mostly share their count, and so its 1/n or 2/n
+          const SamplePositions position(plan.n, settings);
+          last_n = plan.n;
+          last_scale = settings.bidirectional ? position.two_over_n : position.inv_n;
+        }
         b.x[static_cast<size_t>(count)] = x;
         b.n[static_cast<size_t>(count)] = plan.n;
         b.vx[static_cast<size_t>(count)] = plan.vx;
         b.vy[static_cast<size_t>(count)] = plan.vy;
-        b.position_scale[static_cast<size_t>(count)] = settings.bidirectional ? position.two_over_n : position.inv_n;
+        b.position_scale[static_cast<size_t>(count)] = last_scale;
         b.weight_offset[static_cast<size_t>(count)] = table.tapered() ? table.Offset(plan.n) : 0;
         ++count;
       }
@@ -92,11 +98,12 @@ void BlurBands(const DirectionField& field, const ImageView& input, const ImageV
                              Adapter::kIgnoreAlphaThreshold, y, width - 1, height - 1, rows.data(), offsets_fit,
                              input.stride, b.sums.data()};
     batch_kernel(args);
+    Reciprocal k_of, m_of;
     for (int32_t j = 0; j < count; ++j) {
       const float* s = b.sums.data() + static_cast<size_t>(j) * 5;
       const SampleSums sums{s[0], s[1], s[2], s[3], s[4]};
       const ptrdiff_t at = static_cast<ptrdiff_t>(b.x[static_cast<size_t>(j)]) * Adapter::kBytes;
-      if (!FinishPixel<Adapter>(sums, settings.ignore_alpha, out_row + at))
+      if (!FinishPixel<Adapter>(sums, settings.ignore_alpha, out_row + at, k_of, m_of))
         std::memcpy(out_row + at, in_row + at, Adapter::kBytes);
     }
   };
