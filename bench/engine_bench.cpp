@@ -11,7 +11,6 @@
 
 #include "blur_kernel.h"
 #include "blur_pass.h"
-#include "cpu_features.h"
 #include "direction_field.h"
 #include "fast/blur_bands.h"
 #include "fast/kernels.h"
@@ -102,8 +101,7 @@ void BM_Smoothing(benchmark::State& state, Size size, float smoothness, bool fas
   s.smoothness = 0.0f;
   const DirectionField field = BuildRenderField(path, size.width, size.height, s);
   ThreadPool pool(ResolveThreadCount(0));
-  const fast::KernelSet& kernels =
-      ChooseVectorPath(VectorIsa::kBest) == VectorPath::kAvx2 ? fast::kAvx2Kernels : fast::kSse2Kernels;
+  const fast::KernelSet& kernels = fast::KernelsFor(VectorIsa::kBest);
   for (auto _ : state) {
     state.PauseTiming();
     DirectionField f = field;
@@ -129,8 +127,7 @@ void BM_Blur(benchmark::State& state, Size size, Scene scene, bool fast) {
   const ImageView vin{in.data(), w * bpp, w, h, Depth}, vout{out.data(), w * bpp, w, h, Depth};
   const BlurConstants c = MakeBlurConstants(s);
   ThreadPool pool(ResolveThreadCount(0));
-  const fast::KernelSet& kernels =
-      ChooseVectorPath(VectorIsa::kBest) == VectorPath::kAvx2 ? fast::kAvx2Kernels : fast::kSse2Kernels;
+  const fast::KernelSet& kernels = fast::KernelsFor(VectorIsa::kBest);
   for (auto _ : state) {
     if (fast) fast::BlurBands<Adapter>(field, vin, vout, s, c, kernels, pool, {});
     else BlurRows<Adapter>(field, vin, vout, s, c, 0, h, nullptr);

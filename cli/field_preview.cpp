@@ -110,9 +110,7 @@ ArgbImage RenderFieldPreview(std::span<const PF_PathVertex> vertices, int32_t wi
     }
   }
   // The path in white, at the points the field was built from.
-  const int32_t steps =
-      SegmentStepCount(settings.dynamic_sampling, settings.samples, settings.amount, width, height);
-  for (const PathSample& sample : TessellatePath(vertices, steps)) {
+  for (const PathSample& sample : TessellateForRender(vertices, width, height, settings, {})) {
     const long x = std::lround(sample.x), y = std::lround(sample.y);
     if (x < 0 || y < 0 || x >= width || y >= height) continue;
     uint8_t* p = image.row(static_cast<int32_t>(y)) + 4 * x;

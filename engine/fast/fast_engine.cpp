@@ -20,8 +20,6 @@
 
 namespace smeartrace::fast {
 
-namespace {
-
 const KernelSet& KernelsFor(VectorIsa wish) {
 #if defined(__x86_64__) || defined(_M_X64)
   switch (ChooseVectorPath(wish)) {
@@ -37,6 +35,8 @@ const KernelSet& KernelsFor(VectorIsa wish) {
 #endif
   return kScalarKernels;
 }
+
+namespace {
 
 // The caller's pool, or one made for this call; fewer threads than rows of tiles would idle.
 class PoolForCall {

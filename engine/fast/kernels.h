@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace smeartrace {
+enum class VectorIsa : int32_t;  // smeartrace_engine.h; not included, to keep this header plain
+}
+
 namespace smeartrace::fast {
 
 // Nearest-sample scan of one tile of pixels over its candidate samples, given in sample order.
@@ -79,5 +83,8 @@ extern const KernelSet kScalarKernels;
 extern const KernelSet kSse2Kernels;
 extern const KernelSet kAvx2Kernels;
 #endif
+
+// The loops for `wish` on this processor (see ChooseVectorPath).
+const KernelSet& KernelsFor(VectorIsa wish);
 
 }  // namespace smeartrace::fast
