@@ -253,6 +253,8 @@ test('a path exported as .json opens again as it was, open or closed, and its .s
       assert.equal(JSON.parse(await page.evaluate(() => window.playground.pathJson())).vertices.length, 0);
 
       await page.setInputFiles('#open-path', path.join(work, 'smeartrace-path.json'));
+      // The file is read asynchronously: wait for its path before waiting for its render.
+      await page.waitForFunction((want) => window.playground.pathJson() === want, exported);
       await Settled();
       assert.equal(await page.evaluate(() => window.playground.pathJson()), exported);
       assert.equal(await page.isChecked('#closed'), closed);
