@@ -3,8 +3,11 @@
 // 3840x2160 (or a small size with --small), for a straight two-vertex path at the default controls
 // and a twelve-vertex curved path at Samples 64. bench/ratios.py turns the JSON into ratios.
 // Each case reports extra_bytes_per_px: the heap a render adds beyond its two images, at its peak.
+// --vector-isa=best|avx2|baseline|scalar and --threads=N set the fast schedule's vector path and
+// thread count (default: the widest path, every core).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,9 +60,15 @@ BlurSettings SettingsFor(Scene scene) {
   return s;
 }
 
+// The fast schedule's vector path and thread count, from --vector-isa and --threads.
+VectorIsa g_vector_isa = VectorIsa::kBest;
+int32_t g_threads = 0;
+
 ExecutionOptions Options(bool fast) {
   ExecutionOptions o;
   o.schedule = fast ? Schedule::kFast : Schedule::kReference;
+  o.vector_isa = g_vector_isa;
+  o.threads = g_threads;
   return o;
 }
 
@@ -100,8 +109,8 @@ void BM_Smoothing(benchmark::State& state, Size size, float smoothness, bool fas
   BlurSettings s = SettingsFor(kCurvedSamples64);
   s.smoothness = 0.0f;
   const DirectionField field = BuildRenderField(path, size.width, size.height, s);
-  ThreadPool pool(ResolveThreadCount(0));
-  const fast::KernelSet& kernels = fast::KernelsFor(VectorIsa::kBest);
+  ThreadPool pool(ResolveThreadCount(g_threads));
+  const fast::KernelSet& kernels = fast::KernelsFor(g_vector_isa);
   for (auto _ : state) {
     state.PauseTiming();
     DirectionField f = field;
@@ -126,8 +135,8 @@ void BM_Blur(benchmark::State& state, Size size, Scene scene, bool fast) {
   std::vector<uint8_t> in = Picture(w, h, Depth), out(in.size());
   const ImageView vin{in.data(), w * bpp, w, h, Depth}, vout{out.data(), w * bpp, w, h, Depth};
   const BlurConstants c = MakeBlurConstants(s);
-  ThreadPool pool(ResolveThreadCount(0));
-  const fast::KernelSet& kernels = fast::KernelsFor(VectorIsa::kBest);
+  ThreadPool pool(ResolveThreadCount(g_threads));
+  const fast::KernelSet& kernels = fast::KernelsFor(g_vector_isa);
   for (auto _ : state) {
     if (fast) fast::BlurBands<Adapter>(field, vin, vout, s, c, kernels, pool, {});
     else BlurRows<Adapter>(field, vin, vout, s, c, 0, h, nullptr);
@@ -202,8 +211,25 @@ int main(int argc, char** argv) {
   bool small = false;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--small") == 0) small = true;
-    else args.push_back(argv[i]);
+    const std::string arg = argv[i];
+    if (arg == "--small") {
+      small = true;
+    } else if (arg.rfind("--threads=", 0) == 0) {
+      smeartrace::g_threads = std::stoi(arg.substr(10));
+    } else if (arg.rfind("--vector-isa=", 0) == 0) {
+      const std::string isa = arg.substr(13);
+      using smeartrace::VectorIsa;
+      if (isa == "best") smeartrace::g_vector_isa = VectorIsa::kBest;
+      else if (isa == "avx2") smeartrace::g_vector_isa = VectorIsa::kAvx2;
+      else if (isa == "baseline") smeartrace::g_vector_isa = VectorIsa::kBaseline;
+      else if (isa == "scalar") smeartrace::g_vector_isa = VectorIsa::kScalar;
+      else {
+        std::fprintf(stderr, "unknown --vector-isa %s (best, avx2, baseline or scalar)\n", isa.c_str());
+        return 2;
+      }
+    } else {
+      args.push_back(argv[i]);
+    }
   }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());

@@ -23,6 +23,8 @@ namespace smeartrace::fast {
 const KernelSet& KernelsFor(VectorIsa wish) {
 #if defined(__x86_64__) || defined(_M_X64)
   switch (ChooseVectorPath(wish)) {
+    case VectorPath::kAvx512:
+      return kAvx512Kernels;
     case VectorPath::kAvx2:
       return kAvx2Kernels;
     case VectorPath::kSse2:

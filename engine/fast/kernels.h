@@ -82,6 +82,7 @@ extern const KernelSet kScalarKernels;
 #if defined(__x86_64__) || defined(_M_X64)
 extern const KernelSet kSse2Kernels;
 extern const KernelSet kAvx2Kernels;
+extern const KernelSet kAvx512Kernels;
 #endif
 
 // The loops for `wish` on this processor (see ChooseVectorPath).

@@ -2,6 +2,7 @@
 // padded and bottom-up rows, straight, curved, closed, degenerate, off-image and NaN paths,
 // every control including the ends of its range) must give the same output bytes and the same
 // progress reports, at 1, 2 and 7 threads, on every vector path the processor has.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -155,9 +156,16 @@ Render RenderScene(Scene& scene, const ExecutionOptions& options) {
   return r;
 }
 
+// Every vector path this processor can run, each once.
 std::vector<VectorIsa> VectorPaths() {
-  std::vector<VectorIsa> paths{VectorIsa::kScalar, VectorIsa::kBaseline};
-  if (ChooseVectorPath(VectorIsa::kBest) != ChooseVectorPath(VectorIsa::kBaseline)) paths.push_back(VectorIsa::kBest);
+  std::vector<VectorIsa> paths;
+  std::vector<VectorPath> seen;
+  for (VectorIsa isa : {VectorIsa::kScalar, VectorIsa::kBaseline, VectorIsa::kAvx2, VectorIsa::kBest}) {
+    const VectorPath path = ChooseVectorPath(isa);
+    if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+    seen.push_back(path);
+    paths.push_back(isa);
+  }
   return paths;
 }
 
