@@ -24,13 +24,16 @@ constexpr int32_t kRowsPerTask = 10;   // divides kProgressRows, so reports fall
 // tile's rows use them, where whole rows would sweep the image several times over.
 constexpr int32_t kColumnsPerTile = 64;
 
-// One thread's batch of a row span: the blurred pixels and their sums.
+// One thread's plan of a row span and its batch of blurred pixels.
 struct RowBatch {
-  std::vector<int32_t> x, n, weight_offset;
-  std::vector<float> vx, vy, position_scale, sums;
+  std::vector<int32_t> plan_n, x, n, weight_offset;
+  std::vector<float> plan_vx, plan_vy, vx, vy, position_scale;
   explicit RowBatch(size_t width)
-      : x(width), n(width), weight_offset(width), vx(width), vy(width), position_scale(width), sums(width * 5) {}
+      : plan_n(width), x(width), n(width), weight_offset(width), plan_vx(width), plan_vy(width), vx(width),
+        vy(width), position_scale(width) {}
 };
+
+static_assert(sizeof(FieldDirection) == 2 * sizeof(float), "the plan reads dir_x, dir_y pairs as floats");
 
 template <typename Adapter>
 BlurBatchFn BatchKernel(const KernelSet& kernels) {
@@ -61,18 +64,39 @@ void BlurBands(const DirectionField& field, const ImageView& input, const ImageV
                                static_cast<int64_t>(width) * Adapter::kBytes <=
                            INT32_MAX;
 
+  // The count when dynamic sampling is off (see SampleCount).
+  const int32_t fixed_n = std::clamp(settings.samples, 1, 32);
+
   auto blur_span = [&](int32_t y, int32_t x_begin, int32_t x_end, RowBatch& b) {
-    const FieldDirection* dir = field.dir_row(y);
-    const float* u = field.u_row(y);
     const uint8_t* in_row = input.row(y);
     uint8_t* out_row = output.row(y);
+    const PlanSpanArgs plan_args{reinterpret_cast<const float*>(field.dir_row(y) + x_begin),
+                                 field.u_row(y) + x_begin,
+                                 x_end - x_begin,
+                                 constants.s_start,
+                                 constants.s_end,
+                                 constants.f_start,
+                                 constants.f_end,
+                                 constants.span,
+                                 settings.amount,
+                                 settings.dynamic_sampling,
+                                 settings.bidirectional,
+                                 constants.spacing,
+                                 constants.lo,
+                                 constants.hi,
+                                 fixed_n,
+                                 b.plan_n.data(),
+                                 b.plan_vx.data(),
+                                 b.plan_vy.data()};
+    kernels.plan_span(plan_args);
     int32_t count = 0;
     int32_t last_n = 0;
     float last_scale = 0.0f;
     for (int32_t x = x_begin; x < x_end; ++x) {
       const ptrdiff_t at = static_cast<ptrdiff_t>(x) * Adapter::kBytes;
-      PixelPlan plan;
-      if (!PlanPixel(constants, settings, dir[x].dir_x, dir[x].dir_y, u[x], plan)) {
+      const size_t i = static_cast<size_t>(x - x_begin);
+      const PixelPlan plan{b.plan_n[i], b.plan_vx[i], b.plan_vy[i]};
+      if (plan.n == 0) {
         std::memcpy(out_row + at, in_row + at, Adapter::kBytes);
       } else if (table.tapered() && !table.Covers(plan.n)) {
         if (!BlurPixel<Adapter>(input, settings, plan, x, y, width, height, out_row + at))
@@ -96,16 +120,8 @@ void BlurBands(const DirectionField& field, const ImageView& input, const ImageV
                              b.weight_offset.data(), table.weights(), table.tapered(), settings.bidirectional,
                              settings.not_reversed, settings.ignore_alpha, Adapter::kAlphaScale,
                              Adapter::kIgnoreAlphaThreshold, y, width - 1, height - 1, rows.data(), offsets_fit,
-                             input.stride, b.sums.data()};
+                             input.stride, in_row, out_row};
     batch_kernel(args);
-    Reciprocal k_of, m_of;
-    for (int32_t j = 0; j < count; ++j) {
-      const float* s = b.sums.data() + static_cast<size_t>(j) * 5;
-      const SampleSums sums{s[0], s[1], s[2], s[3], s[4]};
-      const ptrdiff_t at = static_cast<ptrdiff_t>(b.x[static_cast<size_t>(j)]) * Adapter::kBytes;
-      if (!FinishPixel<Adapter>(sums, settings.ignore_alpha, out_row + at, k_of, m_of))
-        std::memcpy(out_row + at, in_row + at, Adapter::kBytes);
-    }
   };
 
   // Reports for rows 0, 50, 100, ... in order, each once every row above it is done.

@@ -20,12 +20,18 @@ struct Avx512Lanes {
   static F Add(F a, F b) { return _mm512_add_ps(a, b); }
   static F Sub(F a, F b) { return _mm512_sub_ps(a, b); }
   static F Mul(F a, F b) { return _mm512_mul_ps(a, b); }
+  static F Div(F a, F b) { return _mm512_div_ps(a, b); }
+  static F Sqrt(F a) { return _mm512_sqrt_ps(a); }
+  static F Ceil(F a) { return _mm512_roundscale_ps(a, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC); }
   // Like minps: the second operand where either is NaN.
   static F Min(F a, F b) { return _mm512_min_ps(a, b); }
   static M Lt(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
   static M Gt(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_GT_OQ); }
   static M Ge(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }
+  static M Le(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_LE_OQ); }
   static M And(M a, M b) { return static_cast<M>(a & b); }
+  static M Or(M a, M b) { return static_cast<M>(a | b); }
+  static uint32_t MaskBits(M m) { return m; }
   static M AndNot(M a, M b) { return static_cast<M>(~a & b); }
   static M Not(M a) { return static_cast<M>(~a); }
   static F Select(M m, F a, F b) { return _mm512_mask_blend_ps(m, b, a); }
@@ -39,6 +45,7 @@ struct Avx512Lanes {
   static I IMin(I a, I b) { return _mm512_min_epi32(a, b); }
   static I IMax(I a, I b) { return _mm512_max_epi32(a, b); }
   static I IAnd(I a, int32_t b) { return _mm512_and_si512(a, _mm512_set1_epi32(b)); }
+  static I IOr(I a, I b) { return _mm512_or_si512(a, b); }
   template <int S>
   static I ISrl(I a) { return _mm512_srli_epi32(a, S); }
   static M ILt(I a, I b) { return _mm512_cmplt_epi32_mask(a, b); }
