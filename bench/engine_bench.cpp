@@ -34,13 +34,22 @@ struct Size {
 };
 Size kSizes[] = {{"1080p", 1920, 1080}, {"2160p", 3840, 2160}};
 
-enum Scene { kStraightDefaults, kCurvedSamples64 };
-const char* SceneName(Scene s) { return s == kStraightDefaults ? "straight_defaults" : "curved_samples64"; }
+// The straight path at the defaults, and at Smoothness 0 and 1; the curved path at Samples 64.
+enum Scene { kStraightDefaults, kStraightSmoothness0, kStraightSmoothness1, kCurvedSamples64 };
+const char* SceneName(Scene s) {
+  switch (s) {
+    case kStraightDefaults: return "straight_defaults";
+    case kStraightSmoothness0: return "straight_smoothness0";
+    case kStraightSmoothness1: return "straight_smoothness1";
+    case kCurvedSamples64: break;
+  }
+  return "curved_samples64";
+}
 
 // A handle-less straight path across the middle, or twelve vertices swinging up and down.
 std::vector<PF_PathVertex> PathFor(Scene scene, int32_t w, int32_t h) {
   std::vector<PF_PathVertex> path;
-  if (scene == kStraightDefaults) {
+  if (scene != kCurvedSamples64) {
     const double y = h * 0.5, x0 = w * 0.1, x1 = w * 0.9;
     path.push_back({x0, y, x0, y, x0, y});
     path.push_back({x1, y, x1, y, x1, y});
@@ -57,6 +66,8 @@ std::vector<PF_PathVertex> PathFor(Scene scene, int32_t w, int32_t h) {
 BlurSettings SettingsFor(Scene scene) {
   BlurSettings s;  // the module's defaults: Blur Amount 100, Samples 16, Taper 10, Smoothness 0.5
   if (scene == kCurvedSamples64) s.samples = 64;
+  if (scene == kStraightSmoothness0) s.smoothness = 0.0f;
+  if (scene == kStraightSmoothness1) s.smoothness = 1.0f;
   return s;
 }
 
@@ -165,13 +176,14 @@ const char* DepthName(PixelDepth d) {
 }
 
 template <PixelDepth Depth>
-void RegisterDepth(Size size, Scene scene, bool with_reference) {
+void RegisterDepth(Size size, Scene scene, bool with_reference, bool with_blur = true) {
   for (bool fast : {false, true}) {
     if (!fast && !with_reference) continue;
     const std::string tail = std::string("/") + size.name + "/" + DepthName(Depth) + "/" + SceneName(scene) +
                              (fast ? "/fast" : "/reference");
-    benchmark::RegisterBenchmark(("blur" + tail).c_str(), BM_Blur<Depth>, size, scene, fast)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    if (with_blur)
+      benchmark::RegisterBenchmark(("blur" + tail).c_str(), BM_Blur<Depth>, size, scene, fast)
+          ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
     benchmark::RegisterBenchmark(("render" + tail).c_str(), BM_Render<Depth>, size, scene, fast)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
   }
@@ -201,6 +213,9 @@ void RegisterAll(bool small) {
         RegisterDepth<PixelDepth::kArgbFloat>(size, scene, with_reference && scene == kStraightDefaults);
       }
     }
+    // Whole renders only: the blur pass is the same as at the defaults.
+    for (Scene scene : {kStraightSmoothness0, kStraightSmoothness1})
+      RegisterDepth<PixelDepth::kArgb8>(size, scene, with_reference, false);
   }
 }
 
