@@ -1,5 +1,6 @@
 // Image files through the renderer's reader and writer: exact round trips at every depth, the
 // alpha association rules per format, channel layouts, and the failure cases.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -34,15 +35,36 @@ TEST_P(ExactRoundTrip, StraightValuesReachTheModuleAndTheFileAsStored) {
   const RgbaPixels stored = RandomPixels(c.depth, 13, 7, 99);
   WritePixels(dir / c.file, stored);
 
-  const ImageFile read = ReadImageFile(dir / c.file);
+  ReadOptions keep;
+  keep.keep_hidden_colour = true;
+  const ImageFile read = ReadImageFile(dir / c.file, keep);
   EXPECT_EQ(read.image.depth, c.depth);
   EXPECT_EQ(Bytes(read.image), ToArgb(stored)) << "values changed on the way in";
+  EXPECT_EQ(read.hidden_colour, 0u);
 
-  const std::string copy = dir / (std::string("copy-") + c.file);
-  WriteImageFile(copy, read.image, &read);
-  const RgbaPixels written = ReadPixels(copy, c.depth);
-  EXPECT_EQ(written.channels, 4);
-  EXPECT_EQ(written.bytes, stored.bytes) << "values changed on the way out";
+  // By default colour under alpha 0 reaches the module as 0, and the file written from an
+  // unchanged image still holds the stored values, that colour included.
+  const ImageFile zeroed = ReadImageFile(dir / c.file);
+  std::vector<unsigned char> expected = ToArgb(stored);
+  const size_t channel = expected.size() / (13 * 7 * 4);
+  size_t hidden = 0;
+  for (size_t i = 0; i < expected.size(); i += 4 * channel) {
+    if (std::all_of(&expected[i], &expected[i + channel], [](unsigned char b) { return b == 0; })) {
+      hidden += std::any_of(&expected[i + channel], &expected[i + 4 * channel], [](unsigned char b) { return b != 0; });
+      std::fill(&expected[i + channel], &expected[i + 4 * channel], 0);
+    }
+  }
+  ASSERT_GT(hidden, 0u) << "the fixture has colour under alpha 0";
+  EXPECT_EQ(Bytes(zeroed.image), expected);
+  EXPECT_EQ(zeroed.hidden_colour, hidden);
+
+  for (const ImageFile* source : {&read, &zeroed}) {
+    const std::string copy = dir / (std::string("copy-") + c.file);
+    WriteImageFile(copy, source->image, source);
+    const RgbaPixels written = ReadPixels(copy, c.depth);
+    EXPECT_EQ(written.channels, 4);
+    EXPECT_EQ(written.bytes, stored.bytes) << "values changed on the way out";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ExactRoundTrip,
@@ -57,26 +79,45 @@ TEST(ImageFile, ExrColourIsUnpremultipliedOnReadAndPremultipliedOnWrite) {
   ScratchDir dir;
   RgbaPixels premultiplied;
   premultiplied.depth = PixelDepth::kArgbFloat;
-  premultiplied.width = 3;
+  premultiplied.width = 4;
   premultiplied.height = 1;
-  premultiplied.bytes.resize(3 * 4 * 4);
-  const float values[] = {0.25f, 0.5f, 0.125f, 0.5f,   // straight (0.5, 1, 0.25) at alpha 0.5
-                          0.3f, 0.2f, 0.1f, 0.0f,      // alpha 0: colour kept as stored
-                          2.0f, 1.0f, 0.0f, 1.0f};     // opaque, above 1 stays above 1
+  premultiplied.bytes.resize(4 * 4 * 4);
+  const float values[] = {0.25f, 0.5f, 0.125f, 0.5f,  // straight (0.5, 1, 0.25) at alpha 0.5
+                          0.3f, 0.2f, 0.1f, 0.0f,     // light at alpha 0: an additive glow
+                          2.0f, 1.0f, 0.0f, 1.0f,     // opaque, above 1 stays above 1
+                          0.7f, 0.6f, 0.5f, 0.0f};    // another glow pixel
   std::memcpy(premultiplied.bytes.data(), values, sizeof values);
   WritePixels(dir / "p.exr", premultiplied, "float", /*associated_alpha=*/true);
 
+  ReadOptions keep;
+  keep.keep_hidden_colour = true;
+  const ImageFile kept = ReadImageFile(dir / "p.exr", keep);
   const ImageFile read = ReadImageFile(dir / "p.exr");
   ASSERT_EQ(read.image.depth, PixelDepth::kArgbFloat);
-  const float* argb = reinterpret_cast<const float*>(read.image.pixels.data());
-  const float expected[] = {0.5f, 0.5f, 1.0f, 0.25f, 0.0f, 0.3f, 0.2f, 0.1f, 1.0f, 2.0f, 1.0f, 0.0f};
-  for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(argb[i], expected[i]) << i;
+  const float straight[] = {0.5f, 0.5f, 1.0f, 0.25f, 0.0f, 0.3f, 0.2f, 0.1f, 1.0f, 2.0f, 1.0f, 0.0f, 0.0f, 0.7f, 0.6f, 0.5f};
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_FLOAT_EQ(reinterpret_cast<const float*>(kept.image.pixels.data())[i], straight[i]) << i;
+    const float handed_over = (i >= 5 && i < 8) || i >= 13 ? 0.0f : straight[i];
+    EXPECT_FLOAT_EQ(reinterpret_cast<const float*>(read.image.pixels.data())[i], handed_over) << i;
+  }
+  EXPECT_EQ(read.light_at_zero_alpha, std::vector<size_t>({1, 3}));
 
-  WriteImageFile(dir / "q.exr", read.image, &read);
-  const RgbaPixels back = ReadPixels(dir / "q.exr", PixelDepth::kArgbFloat);
-  // Alpha 0 loses the colour on the way out, as premultiplied storage must.
-  const float expected_back[] = {0.25f, 0.5f, 0.125f, 0.5f, 0, 0, 0, 0, 2.0f, 1.0f, 0.0f, 1.0f};
-  for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(back.data<float>()[i], expected_back[i]) << i;
+  // Unchanged, every value goes out as stored, the glow included.
+  WriteImageFile(dir / "same.exr", read.image, &read);
+  EXPECT_EQ(ReadPixels(dir / "same.exr", PixelDepth::kArgbFloat).bytes, premultiplied.bytes);
+  EXPECT_EQ(LostLightAtZeroAlpha(read, read.image), 0u);
+
+  // Where the render changed a pixel its own value is premultiplied; a changed glow pixel loses
+  // its light, and is counted.
+  ArgbImage changed = read.image;
+  const float rendered[] = {0.25f, 0.2f, 0.4f, 0.8f, 0.5f, 1.0f, 0.5f, 0.0f};  // pixels 0 and 1
+  std::memcpy(changed.pixels.data(), rendered, sizeof rendered);
+  WriteImageFile(dir / "changed.exr", changed, &read);
+  const RgbaPixels back = ReadPixels(dir / "changed.exr", PixelDepth::kArgbFloat);
+  const float expected_back[] = {0.05f, 0.1f, 0.2f, 0.25f, 0.5f, 0.25f, 0.0f, 0.5f,
+                                 2.0f, 1.0f, 0.0f, 1.0f, 0.7f, 0.6f, 0.5f, 0.0f};
+  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(back.data<float>()[i], expected_back[i]) << i;
+  EXPECT_EQ(LostLightAtZeroAlpha(read, changed), 1u);
 }
 
 TEST(ImageFile, HalfExrStaysHalfAndIntegersGoToExrNormalised) {
@@ -125,7 +166,10 @@ TEST(ImageFile, FilesWithoutAlphaAreOpaqueAndGreyFillsEveryColour) {
   grey.channels = 2;  // grey and alpha
   grey.bytes = {10, 200, 30, 0};
   WritePixels(dir / "grey.png", grey);
-  EXPECT_EQ(Bytes(ReadImageFile(dir / "grey.png").image), std::vector<unsigned char>({200, 10, 10, 10, 0, 30, 30, 30}));
+  ReadOptions keep;
+  keep.keep_hidden_colour = true;
+  EXPECT_EQ(Bytes(ReadImageFile(dir / "grey.png", keep).image),
+            std::vector<unsigned char>({200, 10, 10, 10, 0, 30, 30, 30}));
 }
 
 TEST(ImageFile, FloatToPngIsStoredAtSixteenBits) {
