@@ -518,6 +518,8 @@ void WriteImageFile(const fs::path& file, const ArgbImage& image, const ImageFil
   spec.attribute("Software", kProgramVersion);
   TagColourSpace(spec, format, file_space);
   if (!associated) spec.attribute("oiio:UnassociatedAlpha", 1);
+  // OpenImageIO writes a half TIFF as float unless asked (not every reader knows half TIFFs).
+  if (format == "tiff" && type == OIIO::TypeDesc::HALF) spec.attribute("tiff:half", 1);
   // zlib level 1 compresses a frame several times faster than the library's default of 6, for
   // files a little larger; 9 gives the smallest.
   if (format == "png") spec.attribute("png:compressionLevel", options.png == PngCompression::kFast ? 1 : 9);

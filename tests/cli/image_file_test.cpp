@@ -287,3 +287,89 @@ TEST(ImageFile, AWriteReplacesAnExistingFileWhole) {
 
 }  // namespace
 }  // namespace smeartrace::cli
+
+namespace smeartrace::cli {
+namespace {
+
+using namespace testing;
+
+// A render that gives an opaque file transparency, or a grey file colour, cannot keep the
+// file's channels: alpha, or red, green and blue, are added.
+TEST(ImageFile, LayoutGrowsWhereTheRenderNeedsIt) {
+  ScratchDir dir;
+  const struct {
+    const char* name;
+    int channels;
+    int pixel;     // which channel of pixel 0 the render changes (ARGB order)
+    int value;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"rgb-gains-alpha.png", 3, 0, 200, {"R", "G", "B", "A"}},
+      {"grey-gains-alpha.png", 1, 0, 200, {"Y", "A"}},
+      {"grey-gains-colour.png", 1, 1, 9, {"R", "G", "B"}},
+      {"grey-alpha-gains-colour.png", 2, 3, 9, {"R", "G", "B", "A"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WritePixels(dir / c.name, RandomPixels(PixelDepth::kArgb8, 3, 2, 4, c.channels));
+    const ImageFile read = ReadImageFile(dir / c.name);
+    ArgbImage rendered = read.image;
+    rendered.pixels[static_cast<size_t>(c.pixel)] = static_cast<unsigned char>(c.value);
+    const std::string out = dir / (std::string("out-") + c.name);
+    WriteImageFile(out, rendered, &read);
+    auto in = OIIO::ImageInput::open(out);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->spec().channelnames, c.written);
+    // Every value as rendered (grey is read back as filling red, green and blue).
+    EXPECT_EQ(ReadImageFile(out).image.pixels, rendered.pixels);
+  }
+}
+
+// Decoding sRGB into linear light and encoding it again gives every 8-bit value back, and every
+// 16-bit value within one level (OpenImageIO's transfer functions are within about 1.4e-5 of the
+// exact curve, finer than 8 bits but not than 16).
+TEST(ImageFile, LinearLightRoundTripsEveryIntegerValue) {
+  ScratchDir dir;
+  for (const PixelDepth depth : {PixelDepth::kArgb8, PixelDepth::kArgb16}) {
+    SCOPED_TRACE(depth == PixelDepth::kArgb8 ? "8 bits" : "16 bits");
+    RgbaPixels ramp;
+    ramp.depth = depth;
+    ramp.width = 256;
+    ramp.height = depth == PixelDepth::kArgb8 ? 1 : 256;
+    ramp.channels = 3;
+    ramp.bytes.resize(static_cast<size_t>(ramp.width) * ramp.height * 3 * (depth == PixelDepth::kArgb8 ? 1 : 2));
+    for (int i = 0; i < ramp.width * ramp.height; ++i) {
+      for (int c = 0; c < 3; ++c) {
+        if (depth == PixelDepth::kArgb8) ramp.data<uint8_t>()[3 * i + c] = static_cast<uint8_t>(i);
+        if (depth == PixelDepth::kArgb16) ramp.data<uint16_t>()[3 * i + c] = static_cast<uint16_t>(i);
+      }
+    }
+    WritePixels(dir / "ramp.png", ramp);
+    ReadOptions linear;
+    linear.linear = true;
+    const ImageFile read = ReadImageFile(dir / "ramp.png", linear);
+    ASSERT_EQ(read.image.depth, PixelDepth::kArgbFloat);
+    const float* argb = reinterpret_cast<const float*>(read.image.pixels.data());
+    const double top = depth == PixelDepth::kArgb8 ? 255.0 : 65535.0;
+    for (const int value : {1, 10, 200, 255}) {
+      const double v = value / top;
+      const double exact = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+      EXPECT_NEAR(argb[4 * value + 1], exact, exact * 2e-5) << value;
+    }
+    // Every pixel counts as changed, so every value goes through the encoding.
+    ImageFile unlike = read;
+    for (size_t i = 0; i < unlike.image.pixels.size(); i += 16) unlike.image.pixels[i] ^= 1;
+    WriteImageFile(dir / "back.png", read.image, &unlike);
+    const RgbaPixels back = ReadPixels(dir / "back.png", depth);
+    if (depth == PixelDepth::kArgb8) {
+      EXPECT_EQ(back.bytes, ramp.bytes);
+    } else {
+      for (int i = 0; i < 256 * 256 * 3; ++i) {
+        ASSERT_NEAR(back.data<uint16_t>()[i], ramp.data<uint16_t>()[i], 1) << "value " << i / 3;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace smeartrace::cli
