@@ -152,6 +152,26 @@ TEST(ImageFile, TiffWithAssociatedAlphaIsUnpremultiplied) {
   EXPECT_EQ(Bytes(read.image), std::vector<unsigned char>({128, 128, 64, 0}));
 }
 
+TEST(ImageFile, TiffWithAssociatedAlphaIsWrittenPremultipliedAgain) {
+  ScratchDir dir;
+  RgbaPixels p;
+  p.depth = PixelDepth::kArgb8;
+  p.width = 2;
+  p.height = 1;
+  p.bytes = {64, 32, 0, 128, 10, 20, 30, 40};
+  WritePixels(dir / "assoc.tif", p, "", /*associated_alpha=*/true);
+  const ImageFile read = ReadImageFile(dir / "assoc.tif");
+  ArgbImage rendered = read.image;
+  const uint8_t changed[] = {100, 200, 100, 50};  // pixel 0, straight
+  std::memcpy(rendered.pixels.data(), changed, 4);
+  WriteImageFile(dir / "out.tif", rendered, &read);
+  EXPECT_EQ(ReadPixels(dir / "out.tif", PixelDepth::kArgb8).bytes,
+            std::vector<unsigned char>({78, 39, 20, 100, 10, 20, 30, 40}))
+      << "pixel 0 premultiplied, pixel 1 as stored";
+  auto in = OIIO::ImageInput::open(dir / "out.tif");
+  EXPECT_EQ(in->spec().get_int_attribute("oiio:UnassociatedAlpha", 0), 0);
+}
+
 TEST(ImageFile, FilesWithoutAlphaAreOpaqueAndGreyFillsEveryColour) {
   ScratchDir dir;
   RgbaPixels rgb = RandomPixels(PixelDepth::kArgb16, 3, 2, 1, 3);
