@@ -1,5 +1,6 @@
 // `smeartrace render`: checks everything that can be checked before the first pixel (controls,
-// path, frame list, every input's presence, every output's directory), then renders the frames,
+// every frame's path, frame list, every input's presence, every output's directory, no output
+// over a source), then renders the frames, each with its own control values and path,
 // several at once, one module render command per frame, with the cores shared between frames at
 // once and engine threads per frame; a writer thread encodes finished frames meanwhile.
 #include <algorithm>
@@ -21,8 +22,9 @@
 #include "field_preview.h"
 #include "frame_sequence.h"
 #include "image_file.h"
-#include "path_argument.h"
+#include "path_track.h"
 #include "progress_bar.h"
+#include "source_protection.h"
 
 namespace smeartrace::cli {
 namespace fs = std::filesystem;
@@ -34,27 +36,52 @@ struct Frame {
   std::string output;
 };
 
-std::vector<Frame> PlanFrames(const RenderOptions& options) {
-  if (!options.frames) {
-    return {Frame{0, options.input, options.output}};
-  }
-  const std::vector<int> numbers = ParseFrameList(*options.frames);
-  if (!HasFramePattern(options.input)) {
-    throw UsageError("--frames needs INPUT to be a frame pattern such as in/f.%04d.png");
+struct Plan {
+  std::vector<Frame> frames;
+  bool sequence = false;  // INPUT is a frame pattern, with --frames or with the frames on disk
+};
+
+Plan PlanFrames(const RenderOptions& options) {
+  std::vector<int> numbers;
+  if (options.frames) {
+    numbers = ParseFrameList(*options.frames);
+    if (!HasFramePattern(options.input)) {
+      throw UsageError("--frames needs INPUT to be a frame pattern such as in/f.%04d.png");
+    }
+  } else {
+    // A name that exists as written is one image, whatever characters it holds.
+    std::error_code error;
+    if (fs::exists(options.input, error) || !HasFramePattern(options.input)) {
+      return Plan{{Frame{0, options.input, options.output}}, false};
+    }
+    numbers = FramesOnDisk(options.input);
   }
   if (numbers.size() > 1 && !HasFramePattern(options.output)) {
-    throw UsageError("--frames needs OUTPUT to be a frame pattern such as out/f.%04d.png");
+    throw UsageError(std::string(options.frames ? "--frames" : "a sequence found on disk") +
+                     " needs OUTPUT to be a frame pattern such as out/f.%04d.png");
   }
-  std::vector<Frame> frames;
+  Plan plan{{}, true};
   std::set<std::string> outputs;
   for (int n : numbers) {
     Frame frame{n, FormatFrame(options.input, n), FormatFrame(options.output, n)};
     if (!outputs.insert(frame.output).second) {
       throw UsageError("--frames names frame " + std::to_string(n) + " twice");
     }
-    frames.push_back(std::move(frame));
+    plan.frames.push_back(std::move(frame));
   }
-  return frames;
+  return plan;
+}
+
+// Keys and per-frame paths belong to sequences; for a single image they are a mistake.
+void CheckStillControls(const ControlTimeline& controls, const RenderOptions& options) {
+  if (const std::vector<std::string> keyed = controls.KeyedOptions(); !keyed.empty()) {
+    throw UsageError(keyed.front() + " has keys VALUE@FRAME: they need a frame sequence (--frames, or an INPUT "
+                     "pattern whose files exist)");
+  }
+  if (HasFramePattern(options.path) && !fs::exists(options.path)) {
+    throw UsageError("--path " + options.path + " is a frame pattern: it needs a frame sequence (--frames, or an "
+                     "INPUT pattern whose files exist)");
+  }
 }
 
 void CheckFrames(const std::vector<Frame>& frames, const std::optional<std::string>& field_preview) {
@@ -177,12 +204,22 @@ void PrintTimings(const std::vector<Frame>& frames, const std::vector<FrameTimes
 
 }  // namespace
 
-void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, const RenderOptions& options) {
+void RunRender(const EffectModule& module, const ControlTimeline& controls, const RenderOptions& options) {
   const PF_RationalScale downsample = ParseDownsample(options.downsample);
-  const std::vector<PF_PathVertex> vertices =
-      LoadPathArgument(options.path, options.path_id, options.limits.max_path_vertices);
-  const std::vector<Frame> frames = PlanFrames(options);
+  const Plan plan = PlanFrames(options);
+  const std::vector<Frame>& frames = plan.frames;
+  if (!plan.sequence) CheckStillControls(controls, options);
+  std::vector<int> numbers;
+  if (plan.sequence) {
+    for (const Frame& frame : frames) numbers.push_back(frame.number);
+  }
+  const PathTrack path = PathTrack::Load(options.path, options.path_id, numbers, options.limits.max_path_vertices);
   CheckFrames(frames, options.field_preview);
+  {
+    std::vector<std::string> inputs, outputs;
+    for (const Frame& frame : frames) inputs.push_back(frame.input), outputs.push_back(frame.output);
+    RefuseOverwritingSources(inputs, outputs, options.field_preview);
+  }
   const CoreShare share = ShareCores(options.jobs, options.threads, frames.size(), std::thread::hardware_concurrency());
   const PngCompression png = options.png_compression == "smallest" ? PngCompression::kSmallest : PngCompression::kFast;
 
@@ -235,11 +272,13 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
         ImageFile input = ReadImageFile(frame.input, options.limits.max_pixels);
         times[i].read = SecondsSince(start);
         ArgbImage output(input.image.depth, input.image.width, input.image.height);
+        const std::vector<PF_ParamDef> params = controls.At(frame.number);
         RenderRequest request;
         request.input = &input.image;
         request.output = &output;
         request.params = params;
-        request.path = vertices;
+        request.path = path.At(frame.number);
+        if (path.animated()) request.path_at = [&path](A_long at) { return path.At(at); };
         request.downsample = downsample;
         request.current_time = frame.number;
         request.progress = [&bar, i](int32_t current, int32_t total) { bar.Report(i, current, total); };
@@ -249,7 +288,7 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
           module.Render(request);
         }
         if (i == 0 && options.field_preview) {
-          const ArgbImage field = RenderFieldPreview(vertices, output.width, output.height,
+          const ArgbImage field = RenderFieldPreview(path.At(frame.number), output.width, output.height,
                                                      PreviewSettings(params, downsample));
           WriteImageFile(*options.field_preview, field);
         }
@@ -266,7 +305,7 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
   queue.Close();
   writer.join();
   bar.Finish();
-  if (options.timings) PrintTimings(frames, times, options.frames.has_value());
+  if (options.timings) PrintTimings(frames, times, plan.sequence);
   if (failed) throw CliError(first_error);
 }
 
