@@ -50,7 +50,9 @@ std::vector<PF_PathVertex> LoadOne(const std::string& argument, const std::optio
 PathTrack PathTrack::Load(const std::string& argument, const std::optional<std::string>& svg_id,
                           const std::vector<int>& frames, uint64_t max_vertices) {
   PathTrack track;
-  track.animated_ = HasFramePattern(argument) && !frames.empty();
+  // A name that exists as written is one path for every frame, whatever characters it holds.
+  std::error_code error;
+  track.animated_ = !frames.empty() && HasFramePattern(argument) && !fs::exists(argument, error);
   if (!track.animated_) {
     track.paths_.emplace_back(0, LoadOne(argument, svg_id, max_vertices));
     return track;

@@ -24,7 +24,8 @@ class PathTrack {
   static PathTrack Load(const std::string& argument, const std::optional<std::string>& svg_id,
                         const std::vector<int>& frames, uint64_t max_vertices = ResourceLimits{}.max_path_vertices);
 
-  // Whether the argument was a frame pattern.
+  // Whether the argument was a frame pattern (one that does not name an existing file as
+  // written) and frames were given.
   bool animated() const { return animated_; }
 
   // The path at `frame`: that frame's own, else the one of the nearest earlier frame read, else
