@@ -54,7 +54,15 @@ Plan PlanFrames(const RenderOptions& options) {
     if (fs::exists(options.input, error) || !HasFramePattern(options.input)) {
       return Plan{{Frame{0, options.input, options.output}}, false};
     }
+    // The files found name the range; a gap in it is more likely a lost frame than a wish.
     numbers = FramesOnDisk(options.input);
+    for (size_t i = 1; i < numbers.size(); ++i) {
+      if (numbers[i] != numbers[i - 1] + 1) {
+        throw CliError("frame " + std::to_string(numbers[i - 1] + 1) + " of " + options.input + " is missing: found " +
+                       std::to_string(numbers.front()) + " to " + std::to_string(numbers.back()) +
+                       " on disk with gaps (name the frames to render with --frames)");
+      }
+    }
   }
   if (numbers.size() > 1 && !HasFramePattern(options.output)) {
     throw UsageError(std::string(options.frames ? "--frames" : "a sequence found on disk") +
@@ -78,7 +86,8 @@ void CheckStillControls(const ControlTimeline& controls, const RenderOptions& op
     throw UsageError(keyed.front() + " has keys VALUE@FRAME: they need a frame sequence (--frames, or an INPUT "
                      "pattern whose files exist)");
   }
-  if (HasFramePattern(options.path) && !fs::exists(options.path)) {
+  std::error_code error;  // long path data is no file name: an error here means "not a file"
+  if (HasFramePattern(options.path) && !fs::exists(options.path, error)) {
     throw UsageError("--path " + options.path + " is a frame pattern: it needs a frame sequence (--frames, or an "
                      "INPUT pattern whose files exist)");
   }

@@ -131,24 +131,32 @@ TEST(CliAnimation, WithoutFramesThePatternsFilesOnDiskAreTheSequence) {
   ScratchDir dir;
   fs::create_directories(dir.path() / "in");
   fs::create_directories(dir.path() / "out");
-  for (const char* name : {"in/f.0002.png", "in/f.0005.png", "in/f.12.png", "in/f.0007.tif"}) {
+  // f.12.png and f.0007.tif look alike but are not frames of in/f.%04d.png.
+  for (const char* name : {"in/f.0002.png", "in/f.0003.png", "in/f.12.png", "in/f.0007.tif"}) {
     WritePixels(dir / name, RandomPixels(PixelDepth::kArgb8, 8, 8, 1));
   }
   const CliRun run =
       RunCli({"render", "in/f.%04d.png", "-o", "out/g.#.png", "--path", "M 0 0 L 7 7", "--timings"}, dir.path());
   ASSERT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_NE(run.err.find("frame 5: read "), std::string::npos) << "reported as a sequence: " << run.err;
+  EXPECT_NE(run.err.find("frame 3: read "), std::string::npos) << "reported as a sequence: " << run.err;
   const std::vector<std::string> written = [&] {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.path() / "out")) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }();
-  EXPECT_EQ(written, std::vector<std::string>({"g.0002.png", "g.0005.png"}));
+  EXPECT_EQ(written, std::vector<std::string>({"g.0002.png", "g.0003.png"}));
 
   const CliRun one = RunCli({"render", "in/f.%04d.png", "-o", "one.png", "--path", "M 0 0 L 7 7"}, dir.path());
   EXPECT_EQ(one.exit_status, 2);
   EXPECT_NE(one.err.find("a sequence found on disk needs OUTPUT to be a frame pattern"), std::string::npos) << one.err;
+
+  // A gap in the frames found is refused: a lost frame, not a wish.
+  WritePixels(dir / "in/f.0006.png", RandomPixels(PixelDepth::kArgb8, 8, 8, 1));
+  const CliRun gap = RunCli({"render", "in/f.%04d.png", "-o", "out/h.#.png", "--path", "M 0 0 L 7 7"}, dir.path());
+  EXPECT_EQ(gap.exit_status, 1);
+  EXPECT_EQ(gap.err, "smeartrace: error: frame 4 of in/f.%04d.png is missing: found 2 to 6 on disk with gaps (name "
+                     "the frames to render with --frames)\n");
 }
 
 TEST(CliAnimation, AMissingPathOfOneFrameStopsBeforeAnyFrameIsWritten) {
