@@ -92,7 +92,7 @@ int Run(int argc, char** argv) {
   RenderOptions options;
   CLI::App* render = app.add_subcommand("render", "Render an image file, or a frame sequence, through the effect");
   render->fallthrough();
-  render->add_option("INPUT", options.input, "Input image (PNG, TIFF or EXR), or a frame pattern with --frames")
+  render->add_option("INPUT", options.input, "Input image (PNG, TIFF or EXR), or a frame pattern such as in/f.%04d.png")
       ->required();
   render->add_option("-o,--output", options.output, "Output image; its extension picks the format")->required();
   render->add_option("--path", options.path,
@@ -107,8 +107,9 @@ int Run(int argc, char** argv) {
   render->add_option("--frames", options.frames,
                      "Frames to render, such as 1-240 or 1-10,20: INPUT and OUTPUT are then patterns "
                      "with %04d (or %d, # for four digits, @ for one) for the frame number; without it an INPUT "
-                     "pattern renders the frames whose files exist. Controls then also take keys VALUE@FRAME, "
-                     "such as 0@1,100@24 (linear between keys, held outside them; switches step)");
+                     "pattern renders the frames its files name, first to last. Controls then also take keys "
+                     "VALUE@FRAME, such as 0@1,100@24 (linear between keys, held outside them; switches step, "
+                     "as in --reverse=off@1,on@12)");
   render->add_option("-j,--jobs", options.jobs,
                      "Frames rendered at once (default: one per core for a sequence, shared with --threads)")
       ->check(CLI::Range(1, 1024));
