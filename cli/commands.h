@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control_timeline.h"
 #include "effect_module.h"
 #include "pixel_options.h"
 #include "resource_limits.h"
@@ -29,8 +30,8 @@ struct RenderOptions {
   PixelOptions pixels;
 };
 
-// `params` is the full parameter array with the user's control values.
-void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, const RenderOptions& options);
+// `controls` gives the full parameter array with the user's control values at each frame.
+void RunRender(const EffectModule& module, const ControlTimeline& controls, const RenderOptions& options);
 
 // Writes before.png, after.png and field.png into `directory`, creating it if needed.
 void RunDemo(const EffectModule& module, const std::string& directory, bool quiet);

@@ -2,8 +2,11 @@
 // parsing, against the limits the module declared, so the message can name the control.
 #include "controls.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 
 #include "cli_error.h"
 
@@ -32,15 +35,29 @@ bool ParseOnOff(std::string text, bool& on) {
   return true;
 }
 
+// The whole text as one number (a leading + allowed); "nan" and "inf" parse, and fail the range check.
+bool ParseNumber(std::string text, double& value) {
+  if (!text.empty() && text.front() == '+') text.erase(0, 1);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseWhole(std::string text, int64_t& value) {
+  if (!text.empty() && text.front() == '+') text.erase(0, 1);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    value = text.front() == '-' ? INT64_MIN : INT64_MAX;  // out of every control's range
+    return end == text.data() + text.size();
+  }
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
 }  // namespace
 
 struct ControlOptions::Option {
   size_t index = 0;
   std::string flag;  // with the leading dashes
-  double float_value = 0.0;
-  int64_t int_value = 0;
-  std::string switch_text;
-  bool flag_value = false;
+  std::string text;  // a value, or keys VALUE@FRAME; "true" for a plain flag
   CLI::Option* cli = nullptr;
 };
 
@@ -101,16 +118,17 @@ ControlOptions::ControlOptions(const std::vector<PF_ParamDef>& declared, CLI::Ap
                                                                : ": " + DescribeRange(def) + ", default " + DescribeDefault(def));
     switch (def.param_type) {
       case PF_Param_FLOAT_SLIDER:
-        option->cli = command.add_option(option->flag, option->float_value, about)->type_name("NUMBER");
+        option->cli = command.add_option(option->flag, option->text, about)->type_name("NUMBER");
         break;
       case PF_Param_SLIDER:
-        option->cli = command.add_option(option->flag, option->int_value, about)->type_name("INTEGER");
+        option->cli = command.add_option(option->flag, option->text, about)->type_name("INTEGER");
         break;
       case PF_Param_CHECKBOX:
         if (!is_flag) {
-          option->cli = command.add_option(option->flag, option->switch_text, about)->type_name("on|off");
+          option->cli = command.add_option(option->flag, option->text, about)->type_name("on|off");
         } else {
-          option->cli = command.add_flag(option->flag, option->flag_value, about);
+          // A plain --NAME gives "true"; --NAME=off@1,on@12 keys it.
+          option->cli = command.add_flag(option->flag, option->text, about);
         }
         break;
       default:
@@ -124,42 +142,70 @@ ControlOptions::ControlOptions(const std::vector<PF_ParamDef>& declared, CLI::Ap
 ControlOptions::~ControlOptions() = default;
 
 std::vector<PF_ParamDef> ControlOptions::Values(PF_PathID path_id) const {
+  const ControlTimeline timeline = Timeline(path_id);
+  if (const std::vector<std::string> keyed = timeline.KeyedOptions(); !keyed.empty()) {
+    throw UsageError(keyed.front() + " has keys VALUE@FRAME: they need a frame sequence (--frames)");
+  }
+  return timeline.At(0);
+}
+
+ControlTimeline ControlOptions::Timeline(PF_PathID path_id) const {
   std::vector<PF_ParamDef> values = declared_;
   for (PF_ParamDef& def : values) {
     if (def.param_type == PF_Param_PATH) def.u.path_d.path_id = path_id;
   }
+  ControlTimeline timeline(values);
   for (const auto& option : options_) {
     if (option->cli->count() == 0) continue;
-    PF_ParamDef& def = values[option->index];
-    auto out_of_range = [&](const std::string& given) {
-      return UsageError(option->flag + " " + given + " is out of range: " + def.name + " takes " + DescribeRange(def));
-    };
-    switch (def.param_type) {
-      case PF_Param_FLOAT_SLIDER: {
-        const double v = option->float_value;
-        if (!(v >= def.u.fs_d.valid_min && v <= def.u.fs_d.valid_max)) throw out_of_range(option->cli->as<std::string>());
-        def.u.fs_d.value = v;
-        break;
-      }
-      case PF_Param_SLIDER: {
-        const int64_t v = option->int_value;
-        if (v < def.u.sd.valid_min || v > def.u.sd.valid_max) throw out_of_range(std::to_string(v));
-        def.u.sd.value = static_cast<A_long>(v);
-        break;
-      }
-      case PF_Param_CHECKBOX: {
-        bool on = option->flag_value;
-        if (def.u.bd.dflt && !ParseOnOff(option->switch_text, on)) {
-          throw UsageError(option->flag + " " + option->switch_text + ": " + def.name + " takes on or off");
-        }
-        def.u.bd.value = on ? 1 : 0;
-        break;
-      }
-      default:
-        break;
+    const PF_ParamDef& def = values[option->index];
+    std::vector<KeyText> pieces;
+    try {
+      pieces = SplitKeys(option->text);
+    } catch (const std::invalid_argument& e) {
+      throw UsageError(option->flag + " " + option->text + ": " + e.what() +
+                       " (give a value, or keys VALUE@FRAME such as 0@1,100@24)");
     }
+    std::vector<ControlTrack::Key> keys;
+    for (const KeyText& piece : pieces) {
+      const std::string given = piece.frame ? piece.value + "@" + std::to_string(*piece.frame) : piece.value;
+      auto out_of_range = [&] {
+        return UsageError(option->flag + " " + given + " is out of range: " + def.name + " takes " + DescribeRange(def));
+      };
+      double value = 0.0;
+      switch (def.param_type) {
+        case PF_Param_FLOAT_SLIDER: {
+          if (!ParseNumber(piece.value, value)) {
+            throw UsageError(option->flag + " " + given + ": " + def.name + " takes a number");
+          }
+          if (!(value >= def.u.fs_d.valid_min && value <= def.u.fs_d.valid_max)) throw out_of_range();
+          break;
+        }
+        case PF_Param_SLIDER: {
+          int64_t whole = 0;
+          if (!ParseWhole(piece.value, whole)) {
+            throw UsageError(option->flag + " " + given + ": " + def.name + " takes a whole number");
+          }
+          if (whole < def.u.sd.valid_min || whole > def.u.sd.valid_max) throw out_of_range();
+          value = static_cast<double>(whole);
+          break;
+        }
+        case PF_Param_CHECKBOX: {
+          bool on = false;
+          if (!ParseOnOff(piece.value, on)) throw UsageError(option->flag + " " + given + ": " + def.name + " takes on or off");
+          value = on ? 1.0 : 0.0;
+          break;
+        }
+        default:
+          break;
+      }
+      keys.push_back({piece.frame.value_or(0), value});
+    }
+    const Between between = def.param_type == PF_Param_FLOAT_SLIDER ? Between::kLinear
+                            : def.param_type == PF_Param_SLIDER     ? Between::kRounded
+                                                                    : Between::kStep;
+    timeline.Animate(option->index, ControlTrack(std::move(keys), between), option->flag);
   }
-  return values;
+  return timeline;
 }
 
 }  // namespace smeartrace::cli

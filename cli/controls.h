@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "control_timeline.h"
 #include "host_api.h"
 
 namespace smeartrace::cli {
@@ -27,9 +28,13 @@ class ControlOptions {
   ControlOptions(const std::vector<PF_ParamDef>& declared, CLI::App& command);
   ~ControlOptions();
 
-  // The parameter array with the given values and the defaults for the rest; the path
-  // parameter gets `path_id`. Throws a usage CliError naming the control and its valid range
-  // for a value outside it.
+  // The parameter array at every frame: the given values and keys, the defaults for the rest;
+  // the path parameter gets `path_id`. A slider or checkbox takes one value or keys
+  // VALUE@FRAME,VALUE@FRAME (see control_track.h). Throws a usage CliError naming the control
+  // for malformed text, and its valid range for a value (or key) outside it.
+  ControlTimeline Timeline(PF_PathID path_id) const;
+
+  // The same for a single image: a usage CliError when a control has keys.
   std::vector<PF_ParamDef> Values(PF_PathID path_id) const;
 
  private:

@@ -38,6 +38,8 @@ struct PathOutline {
 // Everything one render command needs from the host side, reached through effect_ref.
 struct RenderCall {
   PathOutline outline;
+  const std::function<std::span<const PF_PathVertex>(A_long)>* path_at = nullptr;
+  A_u_long frames_per_second = 25;  // the host's time scale over its time step of 1
   const std::function<void(int32_t, int32_t)>* progress = nullptr;
   int checkouts = 0;
   int checkins = 0;
@@ -60,9 +62,21 @@ PF_Err GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format) {
   return PF_Err_NONE;
 }
 
-PF_Err CheckoutPath(PF_ProgPtr effect_ref, PF_PathID id, A_long, A_long, A_u_long, PF_PathOutlinePtr* path) {
+// The path as it is at the time asked for, as a host answers for an animated mask: the time
+// (in units of `time_scale` per second) is turned into a frame of this host's timeline.
+PF_Err CheckoutPath(PF_ProgPtr effect_ref, PF_PathID id, A_long time, A_long, A_u_long time_scale,
+                    PF_PathOutlinePtr* path) {
   auto* call = static_cast<RenderCall*>(effect_ref);
   if (!call || !path || id != EffectModule::kPathId) return kHostBadParam;
+  if (call->path_at && *call->path_at) {
+    if (time_scale == 0) return kHostBadParam;
+    const int64_t scaled = static_cast<int64_t>(time) * static_cast<int64_t>(call->frames_per_second);
+    const int64_t divisor = static_cast<int64_t>(time_scale);
+    int64_t frame = scaled / divisor;
+    if (scaled % divisor != 0 && scaled < 0) --frame;  // the frame the time falls in, also before 0
+    if (frame < INT32_MIN || frame > INT32_MAX) return kHostBadParam;
+    call->outline.vertices = (*call->path_at)(static_cast<A_long>(frame));
+  }
   *path = reinterpret_cast<PF_PathOutlinePtr>(&call->outline);
   ++call->checkouts;
   return PF_Err_NONE;
@@ -267,6 +281,8 @@ void EffectModule::Render(const RenderRequest& request) const {
 
   RenderCall call;
   call.outline.vertices = request.path;
+  call.path_at = &request.path_at;
+  call.frames_per_second = request.time_scale != 0 ? request.time_scale : 25;
   call.progress = &request.progress;
 
   PF_InData in = BaseInData();

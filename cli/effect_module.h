@@ -38,7 +38,11 @@ struct RenderRequest {
   ArgbImage* output = nullptr;  // same depth, at most the input's size
   std::vector<PF_ParamDef> params;
   std::span<const PF_PathVertex> path;
+  // For a path that changes over time: the path at a frame of this host's timeline, which the
+  // module's check-out reaches through the time it asks for. When empty, `path` serves every time.
+  std::function<std::span<const PF_PathVertex>(A_long frame)> path_at;
   PF_RationalScale downsample{1, 1};
+  // The frame's time in units of time_scale per second; with time step 1, frame n is at time n.
   A_long current_time = 0;
   A_u_long time_scale = 25;
   std::function<void(int32_t current, int32_t total)> progress;  // may be empty

@@ -1,4 +1,5 @@
-// Frame sequences: printf-style file patterns ("in/f.%04d.png") and frame lists ("1-240").
+// Frame sequences: file patterns ("in/f.%04d.png", "in/f.#.png", "in/f.@@@.png") and frame
+// lists ("1-240").
 #pragma once
 
 #include <string>
@@ -6,12 +7,18 @@
 
 namespace smeartrace::cli {
 
-// True when `pattern` holds a frame-number conversion (%d or %0Nd).
+// True when `pattern` holds a frame number: %d or %0Nd as in printf, or a run of # (four digits
+// each) and @ (one digit each).
 bool HasFramePattern(const std::string& pattern);
 
 // `pattern` with every frame-number conversion replaced by `frame` and every %% by %.
 // Throws CliError (usage) for any other % conversion.
 std::string FormatFrame(const std::string& pattern, int frame);
+
+// The frames whose files exist for `pattern`, ascending: the numbers that, formatted into the
+// pattern, name a file in its folder. Throws CliError when none match or the folder cannot be
+// listed, and a usage CliError when the frame number is in a folder name.
+std::vector<int> FramesOnDisk(const std::string& pattern);
 
 // "7", "1-240", "1-10,20,30-31": the frames in the order given. Throws CliError (usage) for
 // malformed text, a descending range or a negative frame.

@@ -94,12 +94,12 @@ int Run(int argc, char** argv) {
   RenderOptions options;
   CLI::App* render = app.add_subcommand("render", "Render an image file, or a frame sequence, through the effect");
   render->fallthrough();
-  render->add_option("INPUT", options.input, "Input image (PNG, TIFF or EXR), or a frame pattern with --frames")
+  render->add_option("INPUT", options.input, "Input image (PNG, TIFF or EXR), or a frame pattern such as in/f.%04d.png")
       ->required();
   render->add_option("-o,--output", options.output, "Output image; its extension picks the format")->required();
   render->add_option("--path", options.path,
                      "Mask path: SVG path data such as \"M 10 10 C 40 0 80 60 120 40\", an .svg file or a "
-                     ".json vertex list")
+                     ".json vertex list; in a sequence, a frame pattern such as mask.%04d.json names one per frame")
       ->required();
   render->add_option("--path-id", options.path_id, "With an .svg file: the id of the path to use (default: the first)");
   render->add_option("--downsample", options.downsample,
@@ -108,7 +108,10 @@ int Run(int argc, char** argv) {
       ->capture_default_str();
   render->add_option("--frames", options.frames,
                      "Frames to render, such as 1-240 or 1-10,20: INPUT and OUTPUT are then patterns "
-                     "with %04d (or %d) for the frame number");
+                     "with %04d (or %d, # for four digits, @ for one) for the frame number; without it an INPUT "
+                     "pattern renders the frames its files name, first to last. Controls then also take keys "
+                     "VALUE@FRAME, such as 0@1,100@24 (linear between keys, held outside them; switches step, "
+                     "as in --reverse=off@1,on@12)");
   render->add_option("-j,--jobs", options.jobs,
                      "Frames rendered at once (default: one per core for a sequence, shared with --threads)")
       ->check(CLI::Range(1, 1024));
@@ -162,7 +165,7 @@ int Run(int argc, char** argv) {
   options.quiet = quiet || verbose;
 
   if (render->parsed()) {
-    RunRender(*module, controls->Values(EffectModule::kPathId), options);
+    RunRender(*module, controls->Timeline(EffectModule::kPathId), options);
   } else if (demo->parsed()) {
     RunDemo(*module, demo_dir, quiet || verbose);
   } else if (info->parsed()) {

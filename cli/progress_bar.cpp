@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace smeartrace::cli {
@@ -14,6 +15,22 @@ ProgressBar::ProgressBar(size_t units, bool enabled) : enabled_(enabled), fracti
 ProgressBar::~ProgressBar() { Finish(); }
 
 bool ProgressBar::WantedOnStderr(bool quiet) { return !quiet && ::isatty(STDERR_FILENO); }
+
+std::string ProgressBar::TimeLeft(double elapsed_seconds, double fraction) {
+  if (!(fraction >= 0.01 && fraction < 1.0) || !(elapsed_seconds >= 0.5)) return "";
+  const double left = elapsed_seconds * (1.0 - fraction) / fraction;
+  if (!(left < 1e8)) return "";
+  const long seconds = std::lround(left);
+  char text[48];
+  if (seconds < 60) {
+    std::snprintf(text, sizeof text, "~%lds left", seconds);
+  } else if (seconds < 3600) {
+    std::snprintf(text, sizeof text, "~%ldm %02lds left", seconds / 60, seconds % 60);
+  } else {
+    std::snprintf(text, sizeof text, "~%ldh %02ldm left", seconds / 3600, seconds / 60 % 60);
+  }
+  return text;
+}
 
 void ProgressBar::Report(size_t unit, int32_t current, int32_t total) {
   if (!enabled_ || unit >= fraction_.size() || total <= 0) return;
@@ -54,7 +71,10 @@ void ProgressBar::DrawLocked(bool force) {
   for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '-';
   bar[kWidth] = '\0';
   if (fraction_.size() > 1) {
-    std::fprintf(stderr, "\r[%s] %3d%%  frames %zu/%zu", bar, permille / 10, done, fraction_.size());
+    const std::string left = TimeLeft(std::chrono::duration<double>(now - start_).count(), fraction);
+    // \033[K clears what a longer line drawn before left behind.
+    std::fprintf(stderr, "\r[%s] %3d%%  frames %zu/%zu%s%s\033[K", bar, permille / 10, done, fraction_.size(),
+                 left.empty() ? "" : "  ", left.c_str());
   } else {
     std::fprintf(stderr, "\r[%s] %3d%%", bar, permille / 10);
   }

@@ -1,5 +1,6 @@
-// A progress bar on standard error for one render or a whole frame sequence. Silent when
-// standard error is not a terminal or when the user asked for quiet.
+// A progress bar on standard error for one render or a whole frame sequence, with an estimate of
+// the time left on a sequence. Silent when standard error is not a terminal or when the user
+// asked for quiet.
 #pragma once
 
 #include <chrono>
@@ -26,6 +27,11 @@ class ProgressBar {
   // Whether a bar should be drawn: standard error is a terminal and quiet was not asked for.
   static bool WantedOnStderr(bool quiet);
 
+  // The estimate of the time left that a sequence's bar shows, "~1m 05s left", from the time
+  // spent so far and the fraction done (0..1): the same pace for the rest. Empty while too
+  // little is done to tell (under 1% or under half a second) and once all is done.
+  static std::string TimeLeft(double elapsed_seconds, double fraction);
+
  private:
   void DrawLocked(bool force);
 
@@ -35,6 +41,7 @@ class ProgressBar {
   std::vector<double> fraction_;  // per unit, 0..1
   int last_permille_ = -1;
   std::chrono::steady_clock::time_point last_draw_{};
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace smeartrace::cli

@@ -1,5 +1,6 @@
 // `smeartrace render`: checks everything that can be checked before the first pixel (controls,
-// path, frame list, every input's presence, every output's directory), then renders the frames,
+// every frame's path, frame list, every input's presence, every output's directory, no output
+// over a source), then renders the frames, each with its own control values and path,
 // several at once, one module render command per frame, with the cores shared between frames at
 // once and engine threads per frame; a writer thread encodes finished frames meanwhile.
 #include <algorithm>
@@ -23,7 +24,9 @@
 #include "image_file.h"
 #include "output_depth.h"
 #include "path_argument.h"
+#include "path_track.h"
 #include "progress_bar.h"
+#include "source_protection.h"
 
 namespace smeartrace::cli {
 namespace fs = std::filesystem;
@@ -35,27 +38,61 @@ struct Frame {
   std::string output;
 };
 
-std::vector<Frame> PlanFrames(const RenderOptions& options) {
-  if (!options.frames) {
-    return {Frame{0, options.input, options.output}};
-  }
-  const std::vector<int> numbers = ParseFrameList(*options.frames);
-  if (!HasFramePattern(options.input)) {
-    throw UsageError("--frames needs INPUT to be a frame pattern such as in/f.%04d.png");
+struct Plan {
+  std::vector<Frame> frames;
+  bool sequence = false;  // INPUT is a frame pattern, with --frames or with the frames on disk
+};
+
+Plan PlanFrames(const RenderOptions& options) {
+  std::vector<int> numbers;
+  if (options.frames) {
+    numbers = ParseFrameList(*options.frames);
+    if (!HasFramePattern(options.input)) {
+      throw UsageError("--frames needs INPUT to be a frame pattern such as in/f.%04d.png");
+    }
+  } else {
+    // A name that exists as written is one image, whatever characters it holds.
+    std::error_code error;
+    if (fs::exists(options.input, error) || !HasFramePattern(options.input)) {
+      return Plan{{Frame{0, options.input, options.output}}, false};
+    }
+    // The files found name the range; a gap in it is more likely a lost frame than a wish.
+    numbers = FramesOnDisk(options.input);
+    for (size_t i = 1; i < numbers.size(); ++i) {
+      if (numbers[i] != numbers[i - 1] + 1) {
+        throw CliError("frame " + std::to_string(numbers[i - 1] + 1) + " of " + options.input + " is missing: found " +
+                       std::to_string(numbers.front()) + " to " + std::to_string(numbers.back()) +
+                       " on disk with gaps (name the frames to render with --frames)");
+      }
+    }
   }
   if (numbers.size() > 1 && !HasFramePattern(options.output)) {
-    throw UsageError("--frames needs OUTPUT to be a frame pattern such as out/f.%04d.png");
+    throw UsageError(std::string(options.frames ? "--frames" : "a sequence found on disk") +
+                     " needs OUTPUT to be a frame pattern such as out/f.%04d.png");
   }
-  std::vector<Frame> frames;
+  Plan plan{{}, true};
   std::set<std::string> outputs;
   for (int n : numbers) {
     Frame frame{n, FormatFrame(options.input, n), FormatFrame(options.output, n)};
     if (!outputs.insert(frame.output).second) {
       throw UsageError("--frames names frame " + std::to_string(n) + " twice");
     }
-    frames.push_back(std::move(frame));
+    plan.frames.push_back(std::move(frame));
   }
-  return frames;
+  return plan;
+}
+
+// Keys and per-frame paths belong to sequences; for a single image they are a mistake.
+void CheckStillControls(const ControlTimeline& controls, const RenderOptions& options) {
+  if (const std::vector<std::string> keyed = controls.KeyedOptions(); !keyed.empty()) {
+    throw UsageError(keyed.front() + " has keys VALUE@FRAME: they need a frame sequence (--frames, or an INPUT "
+                     "pattern whose files exist)");
+  }
+  std::error_code error;  // long path data is no file name: an error here means "not a file"
+  if (HasFramePattern(options.path) && !fs::exists(options.path, error)) {
+    throw UsageError("--path " + options.path + " is a frame pattern: it needs a frame sequence (--frames, or an "
+                     "INPUT pattern whose files exist)");
+  }
 }
 
 void CheckFrames(const std::vector<Frame>& frames, const std::optional<std::string>& field_preview) {
@@ -186,12 +223,22 @@ void PrintTimings(const std::vector<Frame>& frames, const std::vector<FrameTimes
 
 }  // namespace
 
-void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, const RenderOptions& options) {
+void RunRender(const EffectModule& module, const ControlTimeline& controls, const RenderOptions& options) {
   const PF_RationalScale downsample = ParseDownsample(options.downsample);
-  const std::vector<PF_PathVertex> vertices =
-      LoadPathArgument(options.path, options.path_id, options.limits.max_path_vertices);
-  const std::vector<Frame> frames = PlanFrames(options);
+  const Plan plan = PlanFrames(options);
+  const std::vector<Frame>& frames = plan.frames;
+  if (!plan.sequence) CheckStillControls(controls, options);
+  std::vector<int> numbers;
+  if (plan.sequence) {
+    for (const Frame& frame : frames) numbers.push_back(frame.number);
+  }
+  const PathTrack path = PathTrack::Load(options.path, options.path_id, numbers, options.limits.max_path_vertices);
   CheckFrames(frames, options.field_preview);
+  {
+    std::vector<std::string> inputs, outputs;
+    for (const Frame& frame : frames) inputs.push_back(frame.input), outputs.push_back(frame.output);
+    RefuseOverwritingSources(inputs, outputs, options.field_preview);
+  }
   if (options.pixels.depth) CheckOutputDepth(frames[0].output, CheckOutputFile(frames[0].output), *options.pixels.depth);
   const CoreShare share = ShareCores(options.jobs, options.threads, frames.size(), std::thread::hardware_concurrency());
   const PngCompression png = options.png_compression == "smallest" ? PngCompression::kSmallest : PngCompression::kFast;
@@ -248,11 +295,13 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
             frame.input, ReadOptions{options.limits.max_pixels, options.pixels.keep_hidden_colour, options.pixels.linear});
         times[i].read = SecondsSince(start);
         ArgbImage output(input.image.depth, input.image.width, input.image.height);
+        const std::vector<PF_ParamDef> params = controls.At(frame.number);
         RenderRequest request;
         request.input = &input.image;
         request.output = &output;
         request.params = params;
-        request.path = vertices;
+        request.path = path.At(frame.number);
+        if (path.animated()) request.path_at = [&path](A_long at) { return path.At(at); };
         request.downsample = downsample;
         request.current_time = frame.number;
         request.progress = [&bar, i](int32_t current, int32_t total) { bar.Report(i, current, total); };
@@ -262,7 +311,7 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
           module.Render(request);
         }
         if (i == 0 && options.field_preview) {
-          const ArgbImage field = RenderFieldPreview(vertices, output.width, output.height,
+          const ArgbImage field = RenderFieldPreview(path.At(frame.number), output.width, output.height,
                                                      PreviewSettings(params, downsample));
           WriteImageFile(*options.field_preview, field);
         }
@@ -282,7 +331,7 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
   for (const std::string& warning : warnings) {
     if (!warning.empty()) std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
   }
-  if (options.timings) PrintTimings(frames, times, options.frames.has_value());
+  if (options.timings) PrintTimings(frames, times, plan.sequence);
   if (failed) throw CliError(first_error);
 }
 

@@ -1,6 +1,7 @@
 // The renderer's host side against the real module, in process: what loading learns, renders
 // that must equal direct engine calls, renders on several threads, the controls made from the
 // declared parameters, and the field preview.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -126,6 +127,54 @@ TEST_P(RenderThroughModule, WithoutAMaskTheOutputIsTheInput) {
   request.path = path;
   Module().Render(request);
   EXPECT_EQ(output.pixels, input.pixels);
+}
+
+// An animated mask: the module checks the path out at the render's time, and the host answers
+// with the path of the frame that time falls in.
+TEST(EffectModule, ChecksThePathOutAtTheFramesTime) {
+  const ArgbImage input = ImageFrom(RandomPixels(PixelDepth::kArgb8, 32, 24, 5));
+  const std::vector<std::vector<PF_PathVertex>> paths = {
+      ParseSvgPathData("M 2 2 L 30 22"), ParseSvgPathData("M 30 2 C 20 30 10 -10 2 22"),
+      ParseSvgPathData("M 16 0 L 16 23")};
+  std::vector<PF_ParamDef> params = ParamsWithMask();
+  params[2].u.fs_d.value = 2;
+
+  auto render = [&](std::span<const PF_PathVertex> still, A_long time, A_u_long time_scale, bool animated) {
+    ArgbImage output(input.depth, input.width, input.height);
+    RenderRequest request;
+    request.input = &input;
+    request.output = &output;
+    request.params = params;
+    request.path = still;
+    if (animated) {
+      request.path_at = [&](A_long frame) {
+        return std::span<const PF_PathVertex>(paths[static_cast<size_t>(std::clamp<A_long>(frame - 10, 0, 2))]);
+      };
+    }
+    request.current_time = time;
+    request.time_scale = time_scale;
+    Module().Render(request);
+    return output.pixels;
+  };
+  std::vector<std::vector<unsigned char>> stills;
+  for (const auto& path : paths) stills.push_back(render(path, 0, 25, false));
+  ASSERT_NE(stills[0], stills[1]);
+  ASSERT_NE(stills[1], stills[2]);
+
+  const struct {
+    const char* name;
+    A_long time;
+    A_u_long time_scale;
+    size_t path;
+  } cases[] = {
+      {"FirstFrame", 10, 25, 0}, {"SecondFrame", 11, 25, 1}, {"ThirdFrame", 12, 25, 2},
+      {"AnotherTimeScale", 11, 50, 1}, {"HeldAfterTheLast", 40, 25, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // `paths[0]` as the still path: a host that ignored the time would render it every time.
+    EXPECT_EQ(render(paths[0], c.time, c.time_scale, true), stills[c.path]);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, RenderThroughModule,

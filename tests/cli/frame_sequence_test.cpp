@@ -1,11 +1,17 @@
-// Frame patterns and frame lists.
+// Frame patterns, the frames a pattern finds on disk, and frame lists.
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "cli_error.h"
+#include "cli_test_support.h"
 #include "frame_sequence.h"
 
 namespace smeartrace::cli {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(FramePattern, ReplacesEveryFrameConversion) {
   EXPECT_EQ(FormatFrame("in/f.%04d.png", 7), "in/f.0007.png");
@@ -13,6 +19,14 @@ TEST(FramePattern, ReplacesEveryFrameConversion) {
   EXPECT_EQ(FormatFrame("shot_%03d/f.%05d.tif", 42), "shot_042/f.00042.tif");
   EXPECT_EQ(FormatFrame("100%%_%02d.png", 3), "100%_03.png");
   EXPECT_EQ(FormatFrame("plain.png", 3), "plain.png");
+  // # stands for four digits and @ for one; a run of them is one number.
+  EXPECT_EQ(FormatFrame("f.#.exr", 7), "f.0007.exr");
+  EXPECT_EQ(FormatFrame("f.#.exr", 123456), "f.123456.exr");
+  EXPECT_EQ(FormatFrame("f.@.exr", 7), "f.7.exr");
+  EXPECT_EQ(FormatFrame("f.@@@.exr", 7), "f.007.exr");
+  EXPECT_EQ(FormatFrame("f.##.exr", 7), "f.00000007.exr");
+  EXPECT_EQ(FormatFrame("f.#@.exr", 7), "f.00007.exr");
+  EXPECT_EQ(FormatFrame("a@_%03d_#.png", 5), "a5_005_0005.png");
 }
 
 TEST(FramePattern, TellsPatternsFromPlainNames) {
@@ -20,12 +34,69 @@ TEST(FramePattern, TellsPatternsFromPlainNames) {
   EXPECT_TRUE(HasFramePattern("f.%d.png"));
   EXPECT_FALSE(HasFramePattern("f.png"));
   EXPECT_FALSE(HasFramePattern("100%%.png"));
+  EXPECT_TRUE(HasFramePattern("f.#.png"));
+  EXPECT_TRUE(HasFramePattern("f.@@.png"));
 }
 
 TEST(FramePattern, RejectsOtherConversions) {
-  for (const char* pattern : {"f.%s.png", "f.%4d.png", "f.%x.png", "f.%", "f.%0", "f.%099d.png"}) {
+  for (const char* pattern : {"f.%s.png", "f.%4d.png", "f.%x.png", "f.%", "f.%0", "f.%099d.png", "f.#########.png"}) {
     SCOPED_TRACE(pattern);
     EXPECT_THROW(FormatFrame(pattern, 1), CliError);
+  }
+}
+
+// The frames a pattern finds on disk: every number whose formatted name is there, and no
+// file that merely looks alike.
+TEST(FramesOnDisk, FindsTheFramesThePatternNames) {
+  const struct {
+    const char* name;
+    std::vector<std::string> files;
+    std::string pattern;
+    std::vector<int> frames;
+  } cases[] = {
+      {"PaddedAndBeyondThePadding",
+       {"f.0003.png", "f.0004.png", "f.0010.png", "f.12345.png"},
+       "f.%04d.png",
+       {3, 4, 10, 12345}},
+      {"WrongPaddingIsNotAFrame", {"f.0003.png", "f.3.png", "f.00003.png", "f.003.png"}, "f.%04d.png", {3}},
+      {"UnpaddedTakesNoLeadingZero", {"f3.png", "f03.png", "f17.png"}, "f%d.png", {3, 17}},
+      {"OtherNamesAndExtensions", {"f.0001.png", "f.0002.exr", "g.0003.png", "f.0004.png.bak", "f.x.png"},
+       "f.%04d.png", {1}},
+      {"HashAndAt", {"s2_0001.tif", "s2_0002.tif", "s2_01.tif"}, "s2_#.tif", {1, 2}},
+      {"AtRun", {"s2_01.tif", "s2_0002.tif", "s2_1.tif"}, "s2_@@.tif", {1}},
+      {"InASubfolder", {"in/f.0005.png", "f.0006.png"}, "in/f.#.png", {5}},
+      {"ZeroIsAFrame", {"f.0000.png"}, "f.#.png", {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScratchDir dir;
+    fs::create_directory(dir.path() / "in");
+    for (const std::string& f : c.files) std::ofstream(dir / f) << "x";
+    EXPECT_EQ(FramesOnDisk(dir / c.pattern), c.frames);
+  }
+}
+
+TEST(FramesOnDisk, Errors) {
+  testing::ScratchDir dir;
+  std::ofstream(dir / "f.0001.png") << "x";
+  const struct {
+    const char* name;
+    std::string pattern, message;
+    int status;
+  } cases[] = {
+      {"NothingMatches", dir / "g.%04d.png", "no files match the frame pattern " + dir / "g.%04d.png", kExitFailure},
+      {"MissingFolder", dir / "gone/f.%04d.png", "cannot list " + dir / "gone", kExitFailure},
+      {"NumberInAFolderName", dir / "shot_%03d/f.png", "give the frames with --frames", kExitUsage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      FramesOnDisk(c.pattern);
+      ADD_FAILURE() << "found frames";
+    } catch (const CliError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_EQ(e.exit_status(), c.status);
+    }
   }
 }
 

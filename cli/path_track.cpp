@@ -1,0 +1,79 @@
+// A frame pattern is expanded first and the result is then read as any --path argument is, so a
+// per-frame path behaves exactly as the same path given for a single image.
+#include "path_track.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "cli_error.h"
+#include "frame_sequence.h"
+#include "path_argument.h"
+
+namespace smeartrace::cli {
+namespace fs = std::filesystem;
+namespace {
+
+// Far beyond the text of the longest path the vertex limit lets through.
+constexpr uintmax_t kMaxPathDataFileBytes = 64u << 20;
+
+bool EndsWithNoCase(const std::string& text, const char* suffix) {
+  const std::string s(suffix);
+  if (text.size() < s.size()) return false;
+  return std::equal(s.rbegin(), s.rend(), text.rbegin(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; });
+}
+
+std::vector<PF_PathVertex> LoadOne(const std::string& argument, const std::optional<std::string>& svg_id,
+                                   uint64_t max_vertices) {
+  std::error_code error;
+  if (!EndsWithNoCase(argument, ".svg") && !EndsWithNoCase(argument, ".json") &&
+      fs::is_regular_file(argument, error)) {
+    if (fs::file_size(argument, error) > kMaxPathDataFileBytes) {
+      throw CliError("cannot read path file " + argument + ": larger than 64 MiB");
+    }
+    std::ifstream in(argument, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) throw CliError("cannot read path file " + argument);
+    try {
+      return LoadPathArgument(text, svg_id, max_vertices);
+    } catch (const CliError& e) {
+      throw CliError(argument + ": " + e.what(), e.exit_status());
+    }
+  }
+  return LoadPathArgument(argument, svg_id, max_vertices);
+}
+
+}  // namespace
+
+PathTrack PathTrack::Load(const std::string& argument, const std::optional<std::string>& svg_id,
+                          const std::vector<int>& frames, uint64_t max_vertices) {
+  PathTrack track;
+  // A name that exists as written is one path for every frame, whatever characters it holds.
+  std::error_code error;
+  track.animated_ = !frames.empty() && HasFramePattern(argument) && !fs::exists(argument, error);
+  if (!track.animated_) {
+    track.paths_.emplace_back(0, LoadOne(argument, svg_id, max_vertices));
+    return track;
+  }
+  std::vector<int> sorted = frames;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  for (int frame : sorted) {
+    try {
+      track.paths_.emplace_back(frame, LoadOne(FormatFrame(argument, frame), svg_id, max_vertices));
+    } catch (const CliError& e) {
+      throw CliError("frame " + std::to_string(frame) + ": " + e.what(), e.exit_status());
+    }
+  }
+  return track;
+}
+
+std::span<const PF_PathVertex> PathTrack::At(int frame) const {
+  auto after = std::upper_bound(paths_.begin(), paths_.end(), frame,
+                                [](int f, const auto& entry) { return f < entry.first; });
+  return after == paths_.begin() ? paths_.front().second : std::prev(after)->second;
+}
+
+}  // namespace smeartrace::cli
