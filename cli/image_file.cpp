@@ -287,7 +287,7 @@ std::string CheckOutputFile(const fs::path& file) {
   OIIO::geterror();  // a failed look-up leaves a message behind
   const std::string format = output ? output->format_name() : "";
   if (!IsSupportedFormat(format)) {
-    throw UsageError("cannot write " + file.string() + ": unsupported output format (use .png, .tif, .tiff or .exr)");
+    throw CliError("cannot write " + file.string() + ": unsupported output format (use .png, .tif, .tiff or .exr)");
   }
   const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
   if (!fs::exists(dir, error)) throw CliError("cannot write " + file.string() + ": no directory " + dir.string());
@@ -301,7 +301,7 @@ void WriteImageFile(const fs::path& file, const ArgbImage& image, const ImageFil
   OIIO::geterror();
   const std::string format = output ? output->format_name() : "";
   if (!IsSupportedFormat(format)) {
-    throw UsageError("cannot write " + file.string() + ": unsupported output format (use .png, .tif, .tiff or .exr)");
+    throw CliError("cannot write " + file.string() + ": unsupported output format (use .png, .tif, .tiff or .exr)");
   }
 
   OIIO::TypeDesc type = ChannelType(image.depth);

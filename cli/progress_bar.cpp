@@ -32,6 +32,15 @@ void ProgressBar::Finish() {
   enabled_ = false;
 }
 
+void ProgressBar::PrintAbove(const std::string& line) {
+  std::lock_guard lock(mutex_);
+  if (!enabled_) return;
+  // Carriage return and erase-line clear the bar before the text takes its place.
+  std::fprintf(stderr, "\r\033[K%s\n", line.c_str());
+  if (drawn_) DrawLocked(true);
+  std::fflush(stderr);
+}
+
 void ProgressBar::DrawLocked(bool force) {
   double sum = 0.0;
   size_t done = 0;

@@ -23,6 +23,10 @@ class ProgressBar {
   // Ends the bar's line (call before printing anything else to standard error).
   void Finish();
 
+  // When the bar is shown: prints `line` on a line of its own above it (the bar is drawn again
+  // below). Thread-safe; does nothing once the bar has finished or when it is not shown.
+  void PrintAbove(const std::string& line);
+
   // Whether a bar should be drawn: standard error is a terminal and quiet was not asked for.
   static bool WantedOnStderr(bool quiet);
 

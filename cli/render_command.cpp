@@ -19,9 +19,11 @@
 #include "commands.h"
 #include "engine_budget.h"
 #include "field_preview.h"
+#include "file_summary.h"
 #include "frame_sequence.h"
 #include "image_file.h"
 #include "path_argument.h"
+#include "path_warnings.h"
 #include "progress_bar.h"
 
 namespace smeartrace::cli {
@@ -179,15 +181,19 @@ void PrintTimings(const std::vector<Frame>& frames, const std::vector<FrameTimes
 
 void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, const RenderOptions& options) {
   const PF_RationalScale downsample = ParseDownsample(options.downsample);
-  const std::vector<PF_PathVertex> vertices =
-      LoadPathArgument(options.path, options.path_id, options.limits.max_path_vertices);
+  const PathSource path = LoadPath(options.path, options.path_id, options.limits.max_path_vertices);
+  const std::vector<PF_PathVertex>& vertices = path.vertices;
   const std::vector<Frame> frames = PlanFrames(options);
   CheckFrames(frames, options.field_preview);
   const CoreShare share = ShareCores(options.jobs, options.threads, frames.size(), std::thread::hardware_concurrency());
   const PngCompression png = options.png_compression == "smallest" ? PngCompression::kSmallest : PngCompression::kFast;
 
-  ProgressBar bar(frames.size(), ProgressBar::WantedOnStderr(options.quiet));
+  // A person at a terminal sees the bar and a line per written file.
+  const bool at_terminal = ProgressBar::WantedOnStderr(options.quiet);
+  ProgressBar bar(frames.size(), at_terminal);
   std::vector<FrameTimes> times(frames.size());
+  std::vector<std::chrono::steady_clock::time_point> started(frames.size());
+  PathWarningLog warnings(vertices, PreviewSettings(params, downsample));
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   std::mutex error_mutex;
@@ -223,6 +229,9 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
         WriteImageFile(frame.output, done->output, &done->input, png);
         times[done->index].write = SecondsSince(start);
         bar.Report(done->index, 1, 1);
+        if (at_terminal) {
+          bar.PrintAbove(FileSummary(frame.output, SecondsSince(started[done->index]), "path: " + path.description));
+        }
       });
     }
   });
@@ -231,9 +240,10 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
     for (size_t i; !failed && (i = next++) < frames.size();) {
       const Frame& frame = frames[i];
       guarded(frame, [&] {
-        auto start = std::chrono::steady_clock::now();
+        auto start = started[i] = std::chrono::steady_clock::now();
         ImageFile input = ReadImageFile(frame.input, options.limits.max_pixels);
         times[i].read = SecondsSince(start);
+        warnings.Check(frame.number, input.image.width, input.image.height);
         ArgbImage output(input.image.depth, input.image.width, input.image.height);
         RenderRequest request;
         request.input = &input.image;
@@ -249,9 +259,14 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
           module.Render(request);
         }
         if (i == 0 && options.field_preview) {
+          const auto field_start = std::chrono::steady_clock::now();
           const ArgbImage field = RenderFieldPreview(vertices, output.width, output.height,
                                                      PreviewSettings(params, downsample));
           WriteImageFile(*options.field_preview, field);
+          if (at_terminal) {
+            bar.PrintAbove(FileSummary(*options.field_preview, SecondsSince(field_start),
+                                       "direction field of path: " + path.description));
+          }
         }
         queue.Push(Rendered{i, std::move(input), std::move(output)});
       });
@@ -266,6 +281,7 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
   queue.Close();
   writer.join();
   bar.Finish();
+  if (!failed) warnings.Print(frames.size());
   if (options.timings) PrintTimings(frames, times, options.frames.has_value());
   if (failed) throw CliError(first_error);
 }

@@ -92,7 +92,9 @@ const ErrorCase kCases[] = {
     {"JsonVertexWithoutY", {"render", "in.png", "-o", "out.png", "--path", "bad.json"}, 1, "bad.json: vertex 0 has no \"y\""},
     {"PathIdWithoutSvg", Render({"--path-id", "x"}), 2, "--path-id needs --path to name an .svg file"},
     // Options and values
-    {"UnknownOption", Render({"--blur", "3"}), 2, "not expected: 3 --blur"},
+    {"UnknownOption", Render({"--blur", "3"}), 2, "unknown option --blur, did you mean --blur-amount? (see smeartrace render --help)"},
+    {"UnknownOptionWithValue", Render({"--smothness=0.3"}), 2, "unknown option --smothness, did you mean --smoothness?"},
+    {"UnknownOptionNearNothing", Render({"--colour", "red"}), 2, "unknown option --colour (see smeartrace render --help)"},
     {"UnknownCommand", {"paint"}, 2, "unknown command \"paint\" (use render, demo or info)"},
     {"NoCommand", {}, 2, "A subcommand is required"},
     {"MissingOutput", {"render", "in.png", "--path", "M 0 0 L 1 1"}, 2, "--output is required"},
@@ -113,7 +115,7 @@ const ErrorCase kCases[] = {
     {"ZeroJobs", Render({"--jobs", "0"}), 2, "--jobs: Value 0 not in range 1 to 1024"},
     {"UnknownPngCompression", Render({"--png-compression", "medium"}), 2, "--png-compression: medium not in {fast,smallest}"},
     // Outputs
-    {"UnsupportedOutputFormat", Render({}, "in.png", "out.jpg"), 2, "cannot write out.jpg: unsupported output format"},
+    {"UnsupportedOutputFormat", Render({}, "in.png", "out.jpg"), 1, "cannot write out.jpg: unsupported output format"},
     {"OutputDirectoryMissing", Render({}, "in.png", "nowhere/out.png"), 1, "cannot write nowhere/out.png: no directory"},
     {"OutputIsADirectory", Render({}, "in.png", "folder.png"), 1, "cannot write folder.png: it is a directory"},
     {"FieldPreviewUnwritable", Render({"--field-preview", "nowhere/f.png"}), 1, "cannot write nowhere/f.png"},
