@@ -2,6 +2,7 @@
 // computes the fitting; this file only decides which viewport size applies.
 #include "svg_viewport.h"
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -39,6 +40,7 @@ std::optional<double> ParseSize(AttributeTag tag, const char* attribute, const c
     throw Malformed(attribute, text, "use a number with mm, cm, in, pt, pc or px");
   }
   if (!(collector.value > 0)) throw Malformed(attribute, text, "it must be above zero");
+  if (!std::isfinite(collector.value)) throw Malformed(attribute, text, "it is too large");
   return collector.value;
 }
 
@@ -83,6 +85,9 @@ ViewportMap RootViewportMap(const char* width, const char* height, const char* v
     throw Malformed("viewBox", view_box, "use four numbers: x y width height");
   }
   if (!(box.width > 0 && box.height > 0)) throw Malformed("viewBox", view_box, "its width and height must be above zero");
+  if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.width) || !std::isfinite(box.height)) {
+    throw Malformed("viewBox", view_box, "it holds a number too large to use");
+  }
 
   Fitting fitting{w ? *w : h ? *h * box.width / box.height : box.width,
                   h ? *h : w ? *w * box.height / box.width : box.height, box, {}};
@@ -93,7 +98,12 @@ ViewportMap RootViewportMap(const char* width, const char* height, const char* v
   } catch (const std::exception&) {
     throw Malformed("preserveAspectRatio", preserve_aspect_ratio);
   }
-  return fitting.map;
+  const ViewportMap& m = fitting.map;
+  if (!std::isfinite(m.scale_x) || !std::isfinite(m.scale_y) || !std::isfinite(m.translate_x) ||
+      !std::isfinite(m.translate_y) || !(m.scale_x > 0 && m.scale_y > 0)) {
+    throw Malformed("viewBox", view_box, "with this width and height it scales beyond the numbers usable");
+  }
+  return m;
 }
 
 }  // namespace smeartrace::cli

@@ -80,6 +80,9 @@ TEST(SvgViewport, Errors) {
       {"ZeroHeight", "10", "0", nullptr, nullptr, "bad height \"0\" on the root <svg>: it must be above zero"},
       {"UnknownUnit", "10furlongs", "10", "0 0 10 10", nullptr, "bad width \"10furlongs\" on the root <svg>: use a number"},
       {"BadAspect", "10", "10", "0 0 10 10", "sideways", "bad preserveAspectRatio \"sideways\" on the root <svg>"},
+      // Sizes that overflow to infinity would make every vertex infinite or NaN.
+      {"HugeWidth", "1e308mm", "10", "0 0 10 10", nullptr, "bad width \"1e308mm\" on the root <svg>: it is too large"},
+      {"ScaleOverflows", "1e300", "1e300", "0 0 1e-300 1e-300", nullptr, "scales beyond the numbers usable"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
