@@ -39,6 +39,9 @@ class ProgressBar {
   std::vector<double> fraction_;  // per unit, 0..1
   int last_permille_ = -1;
   std::chrono::steady_clock::time_point last_draw_{};
+  // The terminal as standard error was when the bar began: PNG reads point standard error
+  // elsewhere for a moment (see image_file.cpp), and a summary line must not be lost then.
+  int terminal_ = -1;
 };
 
 }  // namespace smeartrace::cli

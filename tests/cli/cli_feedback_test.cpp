@@ -21,12 +21,13 @@ size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-// The scratch directory holds in.png (16 x 12, 8-bit RGBA), f1.png and f2.png (16 x 12, 16-bit)
+// The scratch directory holds in.png (16 x 12, 8-bit RGBA), f1.png to f4.png (16 x 12, 16-bit)
 // and mask.svg with two paths, "m" first.
 void Populate(const ScratchDir& dir) {
   WritePixels(dir / "in.png", RandomPixels(PixelDepth::kArgb8, 16, 12, 5));
-  WritePixels(dir / "f1.png", RandomPixels(PixelDepth::kArgb16, 16, 12, 6));
-  WritePixels(dir / "f2.png", RandomPixels(PixelDepth::kArgb16, 16, 12, 7));
+  for (int f = 1; f <= 4; ++f) {
+    WritePixels(dir / ("f" + std::to_string(f) + ".png"), RandomPixels(PixelDepth::kArgb16, 16, 12, 5 + f));
+  }
   std::ofstream(dir / "mask.svg") << "<svg xmlns='http://www.w3.org/2000/svg'><path id='m' d='M 1 10 C 5 0 10 12 14 2'/>"
                                      "<path id='other' d='M 0 0 L 5 5'/></svg>";
 }
@@ -53,10 +54,13 @@ const TerminalCase kTerminalCases[] = {
      {"out.exr: 16 x 12 RGBA ", " EXR, ", "; path: path data\r\n", "field.png: 16 x 12 RGBA 8-bit PNG, ",
       "; direction field of path: path data\r\n"},
      2},
+    // Frames are read (and standard error briefly silenced for libpng) while others are written:
+    // no line may be lost.
     {"EveryFrameOfASequence",
-     {"render", "f%d.png", "--frames", "1-2", "-o", "g%d.png", "--path", "M 0 0 L 15 11"},
-     {"g1.png: 16 x 12 RGBA 16-bit PNG, ", "g2.png: 16 x 12 RGBA 16-bit PNG, "},
-     2},
+     {"render", "f%d.png", "--frames", "1-4", "-o", "g%d.png", "--path", "M 0 0 L 15 11", "--jobs", "2"},
+     {"g1.png: 16 x 12 RGBA 16-bit PNG, ", "g2.png: 16 x 12 RGBA 16-bit PNG, ", "g3.png: 16 x 12 RGBA 16-bit PNG, ",
+      "g4.png: 16 x 12 RGBA 16-bit PNG, "},
+     4},
     {"QuietSaysNothing", {"render", "in.png", "-o", "out.png", "--path", "mask.svg", "--quiet"}, {}, 0},
 };
 
