@@ -3,8 +3,11 @@
 // 3840x2160 (or a small size with --small), for a straight two-vertex path at the default controls
 // and a twelve-vertex curved path at Samples 64. bench/ratios.py turns the JSON into ratios.
 // Each case reports extra_bytes_per_px: the heap a render adds beyond its two images, at its peak.
+// --vector-isa=best|avx2|baseline|scalar and --threads=N set the fast schedule's vector path and
+// thread count (default: the widest path, every core).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,13 +34,22 @@ struct Size {
 };
 Size kSizes[] = {{"1080p", 1920, 1080}, {"2160p", 3840, 2160}};
 
-enum Scene { kStraightDefaults, kCurvedSamples64 };
-const char* SceneName(Scene s) { return s == kStraightDefaults ? "straight_defaults" : "curved_samples64"; }
+// The straight path at the defaults, and at Smoothness 0 and 1; the curved path at Samples 64.
+enum Scene { kStraightDefaults, kStraightSmoothness0, kStraightSmoothness1, kCurvedSamples64 };
+const char* SceneName(Scene s) {
+  switch (s) {
+    case kStraightDefaults: return "straight_defaults";
+    case kStraightSmoothness0: return "straight_smoothness0";
+    case kStraightSmoothness1: return "straight_smoothness1";
+    case kCurvedSamples64: break;
+  }
+  return "curved_samples64";
+}
 
 // A handle-less straight path across the middle, or twelve vertices swinging up and down.
 std::vector<PF_PathVertex> PathFor(Scene scene, int32_t w, int32_t h) {
   std::vector<PF_PathVertex> path;
-  if (scene == kStraightDefaults) {
+  if (scene != kCurvedSamples64) {
     const double y = h * 0.5, x0 = w * 0.1, x1 = w * 0.9;
     path.push_back({x0, y, x0, y, x0, y});
     path.push_back({x1, y, x1, y, x1, y});
@@ -54,12 +66,20 @@ std::vector<PF_PathVertex> PathFor(Scene scene, int32_t w, int32_t h) {
 BlurSettings SettingsFor(Scene scene) {
   BlurSettings s;  // the module's defaults: Blur Amount 100, Samples 16, Taper 10, Smoothness 0.5
   if (scene == kCurvedSamples64) s.samples = 64;
+  if (scene == kStraightSmoothness0) s.smoothness = 0.0f;
+  if (scene == kStraightSmoothness1) s.smoothness = 1.0f;
   return s;
 }
+
+// The fast schedule's vector path and thread count, from --vector-isa and --threads.
+VectorIsa g_vector_isa = VectorIsa::kBest;
+int32_t g_threads = 0;
 
 ExecutionOptions Options(bool fast) {
   ExecutionOptions o;
   o.schedule = fast ? Schedule::kFast : Schedule::kReference;
+  o.vector_isa = g_vector_isa;
+  o.threads = g_threads;
   return o;
 }
 
@@ -100,8 +120,8 @@ void BM_Smoothing(benchmark::State& state, Size size, float smoothness, bool fas
   BlurSettings s = SettingsFor(kCurvedSamples64);
   s.smoothness = 0.0f;
   const DirectionField field = BuildRenderField(path, size.width, size.height, s);
-  ThreadPool pool(ResolveThreadCount(0));
-  const fast::KernelSet& kernels = fast::KernelsFor(VectorIsa::kBest);
+  ThreadPool pool(ResolveThreadCount(g_threads));
+  const fast::KernelSet& kernels = fast::KernelsFor(g_vector_isa);
   for (auto _ : state) {
     state.PauseTiming();
     DirectionField f = field;
@@ -126,8 +146,8 @@ void BM_Blur(benchmark::State& state, Size size, Scene scene, bool fast) {
   std::vector<uint8_t> in = Picture(w, h, Depth), out(in.size());
   const ImageView vin{in.data(), w * bpp, w, h, Depth}, vout{out.data(), w * bpp, w, h, Depth};
   const BlurConstants c = MakeBlurConstants(s);
-  ThreadPool pool(ResolveThreadCount(0));
-  const fast::KernelSet& kernels = fast::KernelsFor(VectorIsa::kBest);
+  ThreadPool pool(ResolveThreadCount(g_threads));
+  const fast::KernelSet& kernels = fast::KernelsFor(g_vector_isa);
   for (auto _ : state) {
     if (fast) fast::BlurBands<Adapter>(field, vin, vout, s, c, kernels, pool, {});
     else BlurRows<Adapter>(field, vin, vout, s, c, 0, h, nullptr);
@@ -156,13 +176,14 @@ const char* DepthName(PixelDepth d) {
 }
 
 template <PixelDepth Depth>
-void RegisterDepth(Size size, Scene scene, bool with_reference) {
+void RegisterDepth(Size size, Scene scene, bool with_reference, bool with_blur = true) {
   for (bool fast : {false, true}) {
     if (!fast && !with_reference) continue;
     const std::string tail = std::string("/") + size.name + "/" + DepthName(Depth) + "/" + SceneName(scene) +
                              (fast ? "/fast" : "/reference");
-    benchmark::RegisterBenchmark(("blur" + tail).c_str(), BM_Blur<Depth>, size, scene, fast)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    if (with_blur)
+      benchmark::RegisterBenchmark(("blur" + tail).c_str(), BM_Blur<Depth>, size, scene, fast)
+          ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
     benchmark::RegisterBenchmark(("render" + tail).c_str(), BM_Render<Depth>, size, scene, fast)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
   }
@@ -192,6 +213,9 @@ void RegisterAll(bool small) {
         RegisterDepth<PixelDepth::kArgbFloat>(size, scene, with_reference && scene == kStraightDefaults);
       }
     }
+    // Whole renders only: the blur pass is the same as at the defaults.
+    for (Scene scene : {kStraightSmoothness0, kStraightSmoothness1})
+      RegisterDepth<PixelDepth::kArgb8>(size, scene, with_reference, false);
   }
 }
 
@@ -202,8 +226,25 @@ int main(int argc, char** argv) {
   bool small = false;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--small") == 0) small = true;
-    else args.push_back(argv[i]);
+    const std::string arg = argv[i];
+    if (arg == "--small") {
+      small = true;
+    } else if (arg.rfind("--threads=", 0) == 0) {
+      smeartrace::g_threads = std::stoi(arg.substr(10));
+    } else if (arg.rfind("--vector-isa=", 0) == 0) {
+      const std::string isa = arg.substr(13);
+      using smeartrace::VectorIsa;
+      if (isa == "best") smeartrace::g_vector_isa = VectorIsa::kBest;
+      else if (isa == "avx2") smeartrace::g_vector_isa = VectorIsa::kAvx2;
+      else if (isa == "baseline") smeartrace::g_vector_isa = VectorIsa::kBaseline;
+      else if (isa == "scalar") smeartrace::g_vector_isa = VectorIsa::kScalar;
+      else {
+        std::fprintf(stderr, "unknown --vector-isa %s (best, avx2, baseline or scalar)\n", isa.c_str());
+        return 2;
+      }
+    } else {
+      args.push_back(argv[i]);
+    }
   }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());

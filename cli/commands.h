@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effect_module.h"
+#include "pixel_options.h"
 #include "resource_limits.h"
 
 namespace smeartrace::cli {
@@ -25,6 +26,7 @@ struct RenderOptions {
   std::string png_compression = "fast";
   bool quiet = false;
   ResourceLimits limits;
+  PixelOptions pixels;
 };
 
 // `params` is the full parameter array with the user's control values.

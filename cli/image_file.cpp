@@ -1,7 +1,8 @@
-// OpenImageIO reads every channel in the depth's own type; the copy into the module's ARGB
-// layout picks red, green, blue and alpha out of whatever the file holds. Alpha association is
-// handled here and nowhere else: PNG and TIFF are read and written with OpenImageIO's
-// unassociated-alpha option so that integer values reach the module exactly as stored.
+// OpenImageIO reads every channel in the file's own type, kept as stored; the copy into the
+// module's ARGB layout picks red, green, blue and alpha out of it. Alpha association is handled
+// here and nowhere else: PNG and TIFF are read and written with OpenImageIO's unassociated-alpha
+// option so that integer values reach the module exactly as stored. Every change of channel type
+// goes through OpenImageIO's own conversion, as oiiotool's -d does.
 #include "image_file.h"
 
 #include <fcntl.h>
@@ -17,8 +18,13 @@
 #include <mutex>
 #include <cstdio>
 
+#include <OpenImageIO/strutil.h>
+
 #include "cli_error.h"
 #include "exr_header_check.h"
+#include "output_depth.h"
+#include "pixel_handover.h"
+#include "program_version.h"
 
 namespace smeartrace::cli {
 namespace fs = std::filesystem;
@@ -93,41 +99,6 @@ void Unpremultiply(ArgbImage& image) {
   }
 }
 
-template <class T>
-std::vector<T> ToRgba(const ArgbImage& image) {
-  std::vector<T> rgba(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
-  T* out = rgba.data();
-  for (int32_t y = 0; y < image.height; ++y) {
-    const T* p = reinterpret_cast<const T*>(image.row(y));
-    for (int32_t x = 0; x < image.width; ++x, p += 4, out += 4) {
-      out[0] = p[1];
-      out[1] = p[2];
-      out[2] = p[3];
-      out[3] = p[0];
-    }
-  }
-  return rgba;
-}
-
-// Normalised, premultiplied float RGBA, as EXR stores colour.
-template <class T>
-std::vector<float> ToPremultipliedRgba(const ArgbImage& image) {
-  const float scale = 1.0f / ChannelMax(image.depth);
-  std::vector<float> rgba(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
-  float* out = rgba.data();
-  for (int32_t y = 0; y < image.height; ++y) {
-    const T* p = reinterpret_cast<const T*>(image.row(y));
-    for (int32_t x = 0; x < image.width; ++x, p += 4, out += 4) {
-      const float a = float(p[0]) * scale;
-      out[0] = float(p[1]) * scale * a;
-      out[1] = float(p[2]) * scale * a;
-      out[2] = float(p[3]) * scale * a;
-      out[3] = a;
-    }
-  }
-  return rgba;
-}
-
 template <class F>
 auto ByDepth(PixelDepth depth, F&& f) {
   switch (depth) {
@@ -136,6 +107,147 @@ auto ByDepth(PixelDepth depth, F&& f) {
     case PixelDepth::kArgbFloat: break;
   }
   return f(float{});
+}
+
+// OpenImageIO's conversion between channel types (rounding and clamping as oiiotool's), in
+// pieces, as it counts values in an int.
+void ConvertValues(OIIO::TypeDesc from, const void* source, OIIO::TypeDesc to, void* target, size_t values) {
+  constexpr size_t kPiece = size_t{1} << 24;
+  const auto* in = static_cast<const unsigned char*>(source);
+  auto* out = static_cast<unsigned char*>(target);
+  for (size_t done = 0; done < values;) {
+    const size_t n = std::min(kPiece, values - done);
+    OIIO::convert_pixel_values(from, in + done * from.size(), to, out + done * to.size(), static_cast<int>(n));
+    done += n;
+  }
+}
+
+// The image in 32-bit float with 1 for the largest channel value.
+ArgbImage ToFloat(const ArgbImage& image) {
+  if (image.depth == PixelDepth::kArgbFloat) return image;
+  ArgbImage result(PixelDepth::kArgbFloat, image.width, image.height);
+  const float scale = 1.0f / ChannelMax(image.depth);
+  ByDepth(image.depth, [&](auto zero) {
+    using T = decltype(zero);
+    for (int32_t y = 0; y < image.height; ++y) {
+      const T* p = reinterpret_cast<const T*>(image.row(y));
+      float* out = reinterpret_cast<float*>(result.row(y));
+      for (int32_t i = 0; i < image.width * 4; ++i) out[i] = float(p[i]) * scale;
+    }
+  });
+  return result;
+}
+
+// What an image holds when nothing says otherwise: encoded values in integers, light in floats.
+ColourSpace DefaultColourSpace(PixelDepth depth) {
+  return depth == PixelDepth::kArgbFloat ? ColourSpace::kLinear : ColourSpace::kSrgb;
+}
+
+// The channels of a file written: their names in order and which one is alpha.
+struct Layout {
+  std::vector<std::string> names{"R", "G", "B", "A"};
+  int alpha = 3;
+  bool as_stored = false;  // the source file's own channels, in its order
+};
+
+template <class T>
+bool Every(const ArgbImage& image, T&& test) {
+  for (int32_t y = 0; y < image.height; ++y) {
+    const unsigned char* p = image.row(y);
+    for (int32_t x = 0; x < image.width; ++x, p += BytesPerPixel(image.depth)) {
+      if (!test(p)) return false;
+    }
+  }
+  return true;
+}
+
+// Grey (one channel, or grey and alpha) and RGB (with or without alpha, alpha last) files keep
+// their channels, unless the render gave an opaque file transparency or a grey file colour;
+// every other layout becomes RGBA.
+Layout ChooseLayout(const ImageFile* source, const ArgbImage& image) {
+  if (!source) return {};
+  const OIIO::ImageSpec& s = source->source_spec;
+  const bool grey = s.nchannels == 1 || (s.nchannels == 2 && s.alpha_channel == 1);
+  const bool rgb = s.nchannels == 3 || (s.nchannels == 4 && s.alpha_channel == 3);
+  if (!grey && !rgb) return {};
+  const bool had_alpha = s.nchannels == 2 || s.nchannels == 4;
+  const size_t channel = static_cast<size_t>(BytesPerPixel(image.depth)) / 4;
+  const bool still_grey = grey && Every(image, [&](const unsigned char* p) {
+    return std::memcmp(p + channel, p + 2 * channel, channel) == 0 &&
+           std::memcmp(p + channel, p + 3 * channel, channel) == 0;
+  });
+  const bool gains_alpha = !had_alpha && !Every(image, [&](const unsigned char* p) {
+    return ByDepth(image.depth, [&](auto zero) {
+      using T = decltype(zero);
+      T alpha;
+      std::memcpy(&alpha, p, sizeof alpha);
+      return alpha == static_cast<T>(ChannelMax(image.depth));
+    });
+  });
+
+  Layout layout;
+  if (still_grey) {
+    layout.names = {s.channelnames[0]};
+  } else if (grey) {
+    layout.names = {"R", "G", "B"};
+  } else {
+    layout.names = {s.channelnames[0], s.channelnames[1], s.channelnames[2]};
+  }
+  if (had_alpha) layout.names.push_back(s.channelnames[static_cast<size_t>(s.alpha_channel)]);
+  if (gains_alpha) layout.names.push_back("A");
+  layout.alpha = had_alpha || gains_alpha ? static_cast<int>(layout.names.size()) - 1 : -1;
+  layout.as_stored = (still_grey || !grey) && !gains_alpha;
+  return layout;
+}
+
+// The module's ARGB in the file's channel order; premultiplied (float images only) for formats
+// that store colour that way.
+template <class T>
+std::vector<T> ToFileLayout(const ArgbImage& image, const Layout& layout, bool premultiply) {
+  const size_t channels = layout.names.size();
+  const bool rgb = channels >= 3;
+  std::vector<T> values(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * channels);
+  T* out = values.data();
+  for (int32_t y = 0; y < image.height; ++y) {
+    const T* p = reinterpret_cast<const T*>(image.row(y));
+    for (int32_t x = 0; x < image.width; ++x, p += 4, out += channels) {
+      T a = p[0];
+      if constexpr (std::is_floating_point_v<T>) {
+        if (!premultiply) a = T(1);
+      }
+      const auto colour = [&](int c) {
+        if constexpr (std::is_floating_point_v<T>) return premultiply ? p[c] * a : p[c];
+        return p[c];
+      };
+      out[0] = colour(1);
+      if (rgb) {
+        out[1] = colour(2);
+        out[2] = colour(3);
+      }
+      if (layout.alpha >= 0) out[layout.alpha] = p[0];
+    }
+  }
+  return values;
+}
+
+// The source's metadata, less what describes the old file's pixels rather than the picture: its
+// bit depth, alpha association and colour space always; the compression and other formats' own
+// attributes when the format changes; the ICC profile when the colour space changes.
+void KeepMetadata(OIIO::ImageSpec& spec, const OIIO::ImageSpec& source, bool same_format, bool same_colour_space) {
+  for (const OIIO::ParamValue& p : source.extra_attribs) {
+    const std::string name = p.name().string();
+    const std::string prefix = name.substr(0, name.find(':') == std::string::npos ? 0 : name.find(':'));
+    if (name == "oiio:BitsPerSample" || name == "oiio:UnassociatedAlpha" || name == "oiio:ColorSpace" ||
+        name == "oiio:Gamma" || name == "oiio:subimages" || name == "colorInteropID") {
+      continue;
+    }
+    if (!same_format && (name == "compression" || OIIO::Strutil::iequals(prefix, "tiff") ||
+                         OIIO::Strutil::iequals(prefix, "png") || OIIO::Strutil::iequals(prefix, "openexr"))) {
+      continue;
+    }
+    if (!same_colour_space && (name == "ICCProfile" || name == "Exif:ColorSpace")) continue;
+    spec.extra_attribs.push_back(p);
+  }
 }
 
 // libpng reports a damaged file on standard error by itself before OpenImageIO gets to report
@@ -219,6 +331,12 @@ class SiblingTempFile {
 }  // namespace
 
 ImageFile ReadImageFile(const fs::path& file, uint64_t max_pixels) {
+  ReadOptions options;
+  options.max_pixels = max_pixels;
+  return ReadImageFile(file, options);
+}
+
+ImageFile ReadImageFile(const fs::path& file, const ReadOptions& options) {
   std::error_code error;
   const fs::file_status status = fs::status(file, error);
   if (!fs::exists(status)) throw CliError("cannot read " + file.string() + ": no such file");
@@ -257,26 +375,54 @@ ImageFile ReadImageFile(const fs::path& file, uint64_t max_pixels) {
   if (spec.depth > 1) throw CliError("unsupported volume image " + file.string());
   if (spec.width <= 0 || spec.height <= 0) throw CliError("cannot read " + file.string() + ": it holds no pixels");
   const uint64_t pixels = static_cast<uint64_t>(spec.width) * static_cast<uint64_t>(spec.height);
-  if (pixels > max_pixels) {
+  if (pixels > options.max_pixels) {
     throw CliError(file.string() + " is " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
-                   " pixels, more than the limit of " + std::to_string(max_pixels) + " (raise it with --max-pixels)");
+                   " pixels, more than the limit of " + std::to_string(options.max_pixels) +
+                   " (raise it with --max-pixels)");
   }
 
   result.image = ArgbImage(depth, spec.width, spec.height);
   const ChannelMap map = MapChannels(spec);
-  const bool associated =
+  StoredPixels& stored = result.stored;
+  stored.type = OIIO::TypeDesc(OIIO::TypeDesc::BASETYPE(spec.format.basetype));
+  stored.associated =
       map.alpha >= 0 && (result.format == "openexr" || spec.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0);
+  const size_t values = static_cast<size_t>(pixels) * static_cast<size_t>(spec.nchannels);
+  stored.bytes.resize(values * stored.type.size());
+  if (!input->read_image(0, 0, 0, spec.nchannels, stored.type, stored.bytes.data())) {
+    throw CliError("cannot read " + file.string() + ": " + FirstLine(input->geterror()));
+  }
 
   ByDepth(depth, [&](auto zero) {
     using T = decltype(zero);
-    std::vector<T> buffer(static_cast<size_t>(spec.width) * static_cast<size_t>(spec.height) *
-                          static_cast<size_t>(spec.nchannels));
-    if (!input->read_image(0, 0, 0, spec.nchannels, ChannelType(depth), buffer.data())) {
-      throw CliError("cannot read " + file.string() + ": " + FirstLine(input->geterror()));
+    // Half and double files reach the module as float; every other type is the depth's own.
+    std::vector<T> converted;
+    const T* values_as_t = reinterpret_cast<const T*>(stored.bytes.data());
+    if (stored.type != ChannelType(depth)) {
+      converted.resize(values);
+      OIIO::convert_pixel_values(stored.type, stored.bytes.data(), ChannelType(depth), converted.data(),
+                                 static_cast<int>(values));
+      values_as_t = converted.data();
     }
-    CopyToArgb<T>(buffer.data(), spec.nchannels, map, static_cast<T>(ChannelMax(depth)), result.image);
-    if (associated) Unpremultiply<T>(result.image);
+    if (stored.associated) {
+      for (size_t i = 0; i < static_cast<size_t>(pixels); ++i) {
+        const T* p = values_as_t + i * static_cast<size_t>(spec.nchannels);
+        if (p[map.alpha] == T(0) && (p[map.rgb[0]] != T(0) || p[map.rgb[1]] != T(0) || p[map.rgb[2]] != T(0))) {
+          result.light_at_zero_alpha.push_back(i);
+        }
+      }
+    }
+    CopyToArgb<T>(values_as_t, spec.nchannels, map, static_cast<T>(ChannelMax(depth)), result.image);
+    if (stored.associated) Unpremultiply<T>(result.image);
   });
+  if (!options.keep_hidden_colour) result.hidden_colour = ZeroHiddenColour(result.image);
+
+  result.colour_space = FileColourSpace(spec);
+  result.linear = options.linear;
+  if (options.linear) {
+    result.image = ToFloat(result.image);
+    ConvertColour(result.image, result.colour_space, ColourSpace::kLinear);
+  }
   return result;
 }
 
@@ -296,31 +442,72 @@ std::string CheckOutputFile(const fs::path& file) {
   return format;
 }
 
-void WriteImageFile(const fs::path& file, const ArgbImage& image, const ImageFile* source, PngCompression png) {
+void WriteImageFile(const fs::path& file, const ArgbImage& image, const ImageFile* source, const WriteOptions& options) {
   std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(file.string());
   OIIO::geterror();
   const std::string format = output ? output->format_name() : "";
   if (!IsSupportedFormat(format)) {
     throw CliError("cannot write " + file.string() + ": unsupported output format (use .png, .tif, .tiff or .exr)");
   }
+  if (options.depth) CheckOutputDepth(file.string(), format, *options.depth);
+  if (source && (source->image.width != image.width || source->image.height != image.height)) source = nullptr;
 
-  OIIO::TypeDesc type = ChannelType(image.depth);
-  if (format == "png" && image.depth == PixelDepth::kArgbFloat) type = OIIO::TypeDesc::UINT16;
-  if (format == "openexr") {
-    const bool half_source = source && source->format == "openexr" && source->source_spec.format == OIIO::TypeDesc::HALF;
-    type = half_source ? OIIO::TypeDesc::HALF : OIIO::TypeDesc::FLOAT;
+  const OIIO::TypeDesc type =
+      OutputChannelType(format, options.depth, source ? source->stored.type : ChannelType(image.depth));
+  // The space the module's pixels are in, and the one the file gets: after a render in linear
+  // light, integer files are encoded back to sRGB and float files keep linear light.
+  const ColourSpace rendered_space =
+      source ? (source->linear ? ColourSpace::kLinear : source->colour_space) : DefaultColourSpace(image.depth);
+  ColourSpace file_space = rendered_space;
+  if (source && source->linear) file_space = type.is_floating_point() ? ColourSpace::kLinear : ColourSpace::kSrgb;
+  // OpenEXR stores colour premultiplied; a TIFF file written from one that was stays so.
+  const bool associated = format == "openexr" ||
+                          (format == "tiff" && source && source->format == "tiff" && source->stored.associated);
+
+  const Layout layout = ChooseLayout(source, image);
+  const size_t channels = layout.names.size();
+  const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+  std::vector<unsigned char> pixels(count * channels * type.size());
+  if (associated || file_space != rendered_space) {
+    // Normalised float: colour conversion and premultiplication happen there.
+    ArgbImage colour = ToFloat(image);
+    ConvertColour(colour, rendered_space, file_space);
+    std::vector<float> staged = ToFileLayout<float>(colour, layout, associated);
+    ConvertValues(OIIO::TypeDesc::FLOAT, staged.data(), type, pixels.data(), staged.size());
+  } else {
+    ByDepth(image.depth, [&](auto zero) {
+      using T = decltype(zero);
+      std::vector<T> staged = ToFileLayout<T>(image, layout, false);
+      ConvertValues(ChannelType(image.depth), staged.data(), type, pixels.data(), staged.size());
+    });
   }
 
-  OIIO::ImageSpec spec(image.width, image.height, 4, type);
-  spec.channelnames = {"R", "G", "B", "A"};
-  spec.alpha_channel = 3;
+  // What the module left alone goes out as the file held it, where the file written holds
+  // values in the same terms (channels, alpha association, colour space).
+  if (source && layout.as_stored && file_space == source->colour_space &&
+      (layout.alpha < 0 || source->stored.associated == associated)) {
+    const std::vector<uint8_t> unchanged = UnchangedPixels(source->image, image);
+    const size_t from_size = channels * source->stored.type.size();
+    const size_t to_size = channels * type.size();
+    for (size_t i = 0; i < count;) {
+      if (!unchanged[i]) {
+        ++i;
+        continue;
+      }
+      size_t run = 1;
+      while (i + run < count && unchanged[i + run]) ++run;
+      ConvertValues(source->stored.type, source->stored.bytes.data() + i * from_size, type,
+                    pixels.data() + i * to_size, run * channels);
+      i += run;
+    }
+  }
+
+  OIIO::ImageSpec spec(image.width, image.height, static_cast<int>(channels), type);
+  spec.channelnames = layout.names;
+  spec.alpha_channel = layout.alpha;
   if (source) {
     const OIIO::ImageSpec& s = source->source_spec;
-    if (source->format == format) {
-      spec.extra_attribs = s.extra_attribs;
-      spec.erase_attribute("oiio:BitsPerSample");
-      spec.erase_attribute("oiio:UnassociatedAlpha");
-    }
+    KeepMetadata(spec, s, source->format == format, file_space == source->colour_space);
     spec.x = s.x;
     spec.y = s.y;
     spec.full_x = s.full_x;
@@ -328,28 +515,29 @@ void WriteImageFile(const fs::path& file, const ArgbImage& image, const ImageFil
     spec.full_width = s.full_width;
     spec.full_height = s.full_height;
   }
-  if (format != "openexr") spec.attribute("oiio:UnassociatedAlpha", 1);
+  spec.attribute("Software", kProgramVersion);
+  TagColourSpace(spec, format, file_space);
+  if (!associated) spec.attribute("oiio:UnassociatedAlpha", 1);
+  // OpenImageIO writes a half TIFF as float unless asked (not every reader knows half TIFFs).
+  if (format == "tiff" && type == OIIO::TypeDesc::HALF) spec.attribute("tiff:half", 1);
   // zlib level 1 compresses a frame several times faster than the library's default of 6, for
   // files a little larger; 9 gives the smallest.
-  if (format == "png") spec.attribute("png:compressionLevel", png == PngCompression::kFast ? 1 : 9);
+  if (format == "png") spec.attribute("png:compressionLevel", options.png == PngCompression::kFast ? 1 : 9);
 
   SiblingTempFile temp(file);
   auto fail = [&](const std::string& why) { return CliError("cannot write " + file.string() + ": " + FirstLine(why)); };
   if (!output->open(temp.path().string(), spec)) throw fail(output->geterror());
-  bool written;
-  if (format == "openexr") {
-    const std::vector<float> rgba =
-        ByDepth(image.depth, [&](auto zero) { return ToPremultipliedRgba<decltype(zero)>(image); });
-    written = output->write_image(OIIO::TypeDesc::FLOAT, rgba.data());
-  } else {
-    written = ByDepth(image.depth, [&](auto zero) {
-      const auto rgba = ToRgba<decltype(zero)>(image);
-      return output->write_image(ChannelType(image.depth), rgba.data());
-    });
-  }
-  if (!written) throw fail(output->geterror());
+  if (!output->write_image(type, pixels.data())) throw fail(output->geterror());
   if (!output->close()) throw fail(output->geterror());
   temp.Commit();
+}
+
+size_t LostLightAtZeroAlpha(const ImageFile& source, const ArgbImage& rendered) {
+  if (source.light_at_zero_alpha.empty()) return 0;
+  const std::vector<uint8_t> unchanged = UnchangedPixels(source.image, rendered);
+  size_t lost = 0;
+  for (size_t i : source.light_at_zero_alpha) lost += !unchanged[i];
+  return lost;
 }
 
 }  // namespace smeartrace::cli

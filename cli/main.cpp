@@ -15,6 +15,8 @@
 #include "controls.h"
 #include "effect_module.h"
 #include "option_suggestion.h"
+#include "pixel_options.h"
+#include "program_version.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ int Run(int argc, char** argv) {
                "compositing host does.",
                "smeartrace");
   app.require_subcommand(1);
-  app.set_version_flag("--version", "smeartrace 1.0.0");
+  app.set_version_flag("--version", smeartrace::cli::kProgramVersion);
   std::string module_path;
   bool quiet = false, verbose = false;
   app.add_option("--module", module_path,
@@ -119,6 +121,7 @@ int Run(int argc, char** argv) {
   render->add_option("--png-compression", options.png_compression,
                      "PNG output: fast (default; lossless, larger files) or smallest (slower)")
       ->check(CLI::IsMember({"fast", "smallest"}));
+  AddPixelOptions(*render, options.pixels);
   render->add_option("--field-preview", options.field_preview,
                      "Also write a picture of the direction field: hue for the smear's direction, brightness "
                      "for its reach");

@@ -22,6 +22,7 @@
 #include "file_summary.h"
 #include "frame_sequence.h"
 #include "image_file.h"
+#include "output_depth.h"
 #include "path_argument.h"
 #include "path_warnings.h"
 #include "progress_bar.h"
@@ -155,6 +156,14 @@ struct FrameTimes {
   EnginePhaseSeconds engine;
 };
 
+// Light stored at zero alpha (an additive glow in an EXR) that the render changed is not in the
+// output: the effect carries colour only under alpha.
+std::string LostLightWarning(const std::string& input, size_t pixels) {
+  if (pixels == 0) return "";
+  return input + ": the render loses the light of " + std::to_string(pixels) + " pixel" + (pixels == 1 ? "" : "s") +
+         " stored at zero alpha (the effect carries colour only under alpha)";
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -185,6 +194,7 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
   const std::vector<PF_PathVertex>& vertices = path.vertices;
   const std::vector<Frame> frames = PlanFrames(options);
   CheckFrames(frames, options.field_preview);
+  if (options.pixels.depth) CheckOutputDepth(frames[0].output, CheckOutputFile(frames[0].output), *options.pixels.depth);
   const CoreShare share = ShareCores(options.jobs, options.threads, frames.size(), std::thread::hardware_concurrency());
   const PngCompression png = options.png_compression == "smallest" ? PngCompression::kSmallest : PngCompression::kFast;
 
@@ -193,7 +203,8 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
   ProgressBar bar(frames.size(), at_terminal);
   std::vector<FrameTimes> times(frames.size());
   std::vector<std::chrono::steady_clock::time_point> started(frames.size());
-  PathWarningLog warnings(vertices, PreviewSettings(params, downsample));
+  PathWarningLog path_warnings(vertices, PreviewSettings(params, downsample));
+  std::vector<std::string> warnings(frames.size());
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   std::mutex error_mutex;
@@ -226,7 +237,8 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
       const Frame& frame = frames[done->index];
       guarded(frame, [&] {
         const auto start = std::chrono::steady_clock::now();
-        WriteImageFile(frame.output, done->output, &done->input, png);
+        WriteImageFile(frame.output, done->output, &done->input, WriteOptions{png, options.pixels.depth});
+        warnings[done->index] = LostLightWarning(frame.input, LostLightAtZeroAlpha(done->input, done->output));
         times[done->index].write = SecondsSince(start);
         bar.Report(done->index, 1, 1);
         if (at_terminal) {
@@ -241,9 +253,10 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
       const Frame& frame = frames[i];
       guarded(frame, [&] {
         auto start = started[i] = std::chrono::steady_clock::now();
-        ImageFile input = ReadImageFile(frame.input, options.limits.max_pixels);
+        ImageFile input = ReadImageFile(
+            frame.input, ReadOptions{options.limits.max_pixels, options.pixels.keep_hidden_colour, options.pixels.linear});
         times[i].read = SecondsSince(start);
-        warnings.Check(frame.number, input.image.width, input.image.height);
+        path_warnings.Check(frame.number, input.image.width, input.image.height);
         ArgbImage output(input.image.depth, input.image.width, input.image.height);
         RenderRequest request;
         request.input = &input.image;
@@ -281,7 +294,10 @@ void RunRender(const EffectModule& module, std::vector<PF_ParamDef> params, cons
   queue.Close();
   writer.join();
   bar.Finish();
-  if (!failed) warnings.Print(frames.size());
+  if (!failed) path_warnings.Print(frames.size());
+  for (const std::string& warning : warnings) {
+    if (!warning.empty()) std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
+  }
   if (options.timings) PrintTimings(frames, times, options.frames.has_value());
   if (failed) throw CliError(first_error);
 }

@@ -1,5 +1,5 @@
 // Run-time choice of the vector path. The compiler's CPU probe also checks that the system
-// saves the ymm registers, so AVX2 is never chosen where the OS would fault on it.
+// saves the ymm (and zmm) registers, so AVX2 or AVX-512 is never chosen where the OS would fault on it.
 #include "cpu_features.h"
 
 namespace smeartrace {
@@ -17,6 +17,15 @@ bool CpuHasAvx2() {
 #endif
 }
 
+bool CpuHasAvx512() {
+#if defined(SMEARTRACE_X86) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f");
+#else
+  return false;
+#endif
+}
+
 VectorPath ChooseVectorPath(VectorIsa wish) {
 #if defined(SMEARTRACE_X86)
   switch (wish) {
@@ -24,9 +33,12 @@ VectorPath ChooseVectorPath(VectorIsa wish) {
       return VectorPath::kScalar;
     case VectorIsa::kBaseline:
       return VectorPath::kSse2;
+    case VectorIsa::kAvx2:
+      return CpuHasAvx2() ? VectorPath::kAvx2 : VectorPath::kSse2;
     case VectorIsa::kBest:
       break;
   }
+  if (CpuHasAvx512()) return VectorPath::kAvx512;
   return CpuHasAvx2() ? VectorPath::kAvx2 : VectorPath::kSse2;
 #else
   (void)wish;

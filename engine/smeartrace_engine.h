@@ -66,9 +66,10 @@ enum class Schedule : int32_t {
   kReference,  // the literal algorithm, one thread: exhaustive search, one pow per sample
 };
 
-// Vector instructions the fast schedule may use. kBest takes AVX2 where the processor and the
-// system support it, else the baseline (SSE2 on x86-64, plain scalar code elsewhere).
-enum class VectorIsa : int32_t { kBest, kBaseline, kScalar };
+// Vector instructions the fast schedule may use. kBest takes the widest the processor and the
+// system support (AVX-512, else AVX2), else the baseline (SSE2 on x86-64, plain scalar code
+// elsewhere); kAvx2 goes no wider than AVX2.
+enum class VectorIsa : int32_t { kBest, kBaseline, kScalar, kAvx2 };
 
 class ThreadPool;
 

@@ -18,19 +18,12 @@ namespace smeartrace::fast {
 namespace {
 
 constexpr int32_t kProgressRows = 50;  // a report before every 50th row
-constexpr int32_t kRowsPerTask = 10;   // divides kProgressRows, so reports fall on task boundaries
 // A band is walked in tiles of this many columns, row by row within a tile: the pixels a tile's
 // samples read (the tile swept along the blur) then stay in the processor's cache while the
 // tile's rows use them, where whole rows would sweep the image several times over.
 constexpr int32_t kColumnsPerTile = 64;
 
-// One thread's batch of a row span: the blurred pixels and their sums.
-struct RowBatch {
-  std::vector<int32_t> x, n, weight_offset;
-  std::vector<float> vx, vy, position_scale, sums;
-  explicit RowBatch(size_t width)
-      : x(width), n(width), weight_offset(width), vx(width), vy(width), position_scale(width), sums(width * 5) {}
-};
+static_assert(sizeof(FieldDirection) == 2 * sizeof(float), "the plan reads dir_x, dir_y pairs as floats");
 
 template <typename Adapter>
 BlurBatchFn BatchKernel(const KernelSet& kernels) {
@@ -42,95 +35,140 @@ BlurBatchFn BatchKernel(const KernelSet& kernels) {
 }  // namespace
 
 template <typename Adapter>
+BandBlur<Adapter>::BandBlur(const ImageView& input, const ImageView& output, const BlurSettings& settings,
+                            const BlurConstants& constants, const KernelSet& kernels, ThreadPool& pool,
+                            const ProgressCallback& progress)
+    : input_(input),
+      output_(output),
+      settings_(settings),
+      constants_(constants),
+      kernels_(kernels),
+      pool_(pool),
+      progress_(progress),
+      table_(settings, constants, pool),
+      batch_kernel_(BatchKernel<Adapter>(kernels)) {
+  const int32_t width = output.width, height = std::max(output.height, 0);
+  rows_.resize(static_cast<size_t>(height));
+  for (int32_t y = 0; y < height; ++y) rows_[static_cast<size_t>(y)] = input.row(y);
+  batches_.reserve(static_cast<size_t>(pool.size()));
+  for (int32_t s = 0; s < pool.size(); ++s)
+    batches_.emplace_back(static_cast<size_t>(std::clamp(width, 0, kColumnsPerTile)));
+  // Byte offsets of every input pixel from row 0, as 32-bit gather offsets.
+  const int64_t farthest_row = static_cast<int64_t>(std::max(height - 1, 0)) * input.stride;
+  offsets_fit_ = (farthest_row < 0 ? -farthest_row : farthest_row) + static_cast<int64_t>(width) * Adapter::kBytes <=
+                 INT32_MAX;
+  // The count when dynamic sampling is off (see SampleCount).
+  fixed_n_ = std::clamp(settings.samples, 1, 32);
+}
+
+template <typename Adapter>
+void BandBlur<Adapter>::ReportUpTo(int32_t rows_done) {
+  const int32_t height = output_.height;
+  for (; next_report_ < height && next_report_ <= rows_done;
+       next_report_ = static_cast<int32_t>(std::min<int64_t>(height, int64_t{next_report_} + kProgressRows)))
+    if (progress_) progress_(RowProgress(next_report_, height), 100);
+}
+
+template <typename Adapter>
+void BandBlur<Adapter>::Span(int32_t y, int32_t x_begin, int32_t x_end, const FieldRows& field, RowBatch& b) {
+  const int32_t width = output_.width, height = output_.height;
+  const uint8_t* in_row = input_.row(y);
+  uint8_t* out_row = output_.row(y);
+  const PlanSpanArgs plan_args{reinterpret_cast<const float*>(field.dir_row(y) + x_begin),
+                               field.u_row(y) + x_begin,
+                               x_end - x_begin,
+                               constants_.s_start,
+                               constants_.s_end,
+                               constants_.f_start,
+                               constants_.f_end,
+                               constants_.span,
+                               settings_.amount,
+                               settings_.dynamic_sampling,
+                               settings_.bidirectional,
+                               constants_.spacing,
+                               constants_.lo,
+                               constants_.hi,
+                               fixed_n_,
+                               b.plan_n.data(),
+                               b.plan_vx.data(),
+                               b.plan_vy.data()};
+  kernels_.plan_span(plan_args);
+  int32_t count = 0;
+  int32_t last_n = 0;
+  float last_scale = 0.0f;
+  for (int32_t x = x_begin; x < x_end; ++x) {
+    const ptrdiff_t at = static_cast<ptrdiff_t>(x) * Adapter::kBytes;
+    const size_t i = static_cast<size_t>(x - x_begin);
+    const PixelPlan plan{b.plan_n[i], b.plan_vx[i], b.plan_vy[i]};
+    if (plan.n == 0) {
+      std::memcpy(out_row + at, in_row + at, Adapter::kBytes);
+    } else if (table_.tapered() && !table_.Covers(plan.n)) {
+      if (!BlurPixel<Adapter>(input_, settings_, plan, x, y, width, height, out_row + at))
+        std::memcpy(out_row + at, in_row + at, Adapter::kBytes);
+    } else {
+      if (plan.n != last_n) {  // neighbours mostly share their count, and so its 1/n or 2/n
+        const SamplePositions position(plan.n, settings_);
+        last_n = plan.n;
+        last_scale = settings_.bidirectional ? position.two_over_n : position.inv_n;
+      }
+      b.x[static_cast<size_t>(count)] = x;
+      b.n[static_cast<size_t>(count)] = plan.n;
+      b.vx[static_cast<size_t>(count)] = plan.vx;
+      b.vy[static_cast<size_t>(count)] = plan.vy;
+      b.position_scale[static_cast<size_t>(count)] = last_scale;
+      b.weight_offset[static_cast<size_t>(count)] = table_.tapered() ? table_.Offset(plan.n) : 0;
+      ++count;
+    }
+  }
+  const BlurBatchArgs args{count, b.x.data(), b.n.data(), b.vx.data(), b.vy.data(), b.position_scale.data(),
+                           b.weight_offset.data(), table_.weights(), table_.tapered(), settings_.bidirectional,
+                           settings_.not_reversed, settings_.ignore_alpha, Adapter::kAlphaScale,
+                           Adapter::kIgnoreAlphaThreshold, y, width - 1, height - 1, rows_.data(), offsets_fit_,
+                           input_.stride, in_row, out_row};
+  batch_kernel_(args);
+}
+
+template <typename Adapter>
+void BandBlur<Adapter>::Rows(int32_t y_begin, int32_t y_end, const FieldRows& field) {
+  if (y_end <= y_begin) return;
+  ReportUpTo(y_begin);
+  const int32_t tiles = BandCount(output_.width, kColumnsPerTile);
+  pool_.Run(
+      BandCount(y_end - y_begin, kRowsPerTask),
+      [&](int32_t task, int32_t slot) {
+        RowBatch& b = batches_[static_cast<size_t>(slot)];
+        const int32_t first = y_begin + BandBegin(task, kRowsPerTask);
+        const int32_t last = y_begin + BandEnd(task, kRowsPerTask, y_end - y_begin);
+        for (int32_t tile = 0; tile < tiles; ++tile) {
+          const int32_t x_begin = BandBegin(tile, kColumnsPerTile), x_end = BandEnd(tile, kColumnsPerTile, output_.width);
+          for (int32_t y = first; y < last; ++y) Span(y, x_begin, x_end, field, b);
+        }
+      },
+      [&](int32_t prefix) {
+        ReportUpTo(prefix == 0 ? y_begin : y_begin + BandEnd(prefix - 1, kRowsPerTask, y_end - y_begin));
+      });
+}
+
+template <typename Adapter>
+void BandBlur<Adapter>::Finish() {
+  if (output_.height > 0) ReportUpTo(output_.height - 1);
+}
+
+template <typename Adapter>
 void BlurBands(const DirectionField& field, const ImageView& input, const ImageView& output,
                const BlurSettings& settings, const BlurConstants& constants, const KernelSet& kernels,
                ThreadPool& pool, const ProgressCallback& progress) {
-  const int32_t width = output.width, height = output.height;
-  if (height <= 0) return;
+  if (output.height <= 0) return;
   // Everything is allocated before the first output pixel is written.
-  const TaperTable table(settings, constants, pool);
-  std::vector<const uint8_t*> rows(static_cast<size_t>(height));
-  for (int32_t y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = input.row(y);
-  std::vector<RowBatch> batches;
-  batches.reserve(static_cast<size_t>(pool.size()));
-  for (int32_t s = 0; s < pool.size(); ++s) batches.emplace_back(static_cast<size_t>(std::min(width, kColumnsPerTile)));
-  const BlurBatchFn batch_kernel = BatchKernel<Adapter>(kernels);
-  // Byte offsets of every input pixel from row 0, as 32-bit gather offsets.
-  const int64_t farthest_row = static_cast<int64_t>(height - 1) * input.stride;
-  const bool offsets_fit = (farthest_row < 0 ? -farthest_row : farthest_row) +
-                               static_cast<int64_t>(width) * Adapter::kBytes <=
-                           INT32_MAX;
-
-  auto blur_span = [&](int32_t y, int32_t x_begin, int32_t x_end, RowBatch& b) {
-    const FieldDirection* dir = field.dir_row(y);
-    const float* u = field.u_row(y);
-    const uint8_t* in_row = input.row(y);
-    uint8_t* out_row = output.row(y);
-    int32_t count = 0;
-    int32_t last_n = 0;
-    float last_scale = 0.0f;
-    for (int32_t x = x_begin; x < x_end; ++x) {
-      const ptrdiff_t at = static_cast<ptrdiff_t>(x) * Adapter::kBytes;
-      PixelPlan plan;
-      if (!PlanPixel(constants, settings, dir[x].dir_x, dir[x].dir_y, u[x], plan)) {
-        std::memcpy(out_row + at, in_row + at, Adapter::kBytes);
-      } else if (table.tapered() && !table.Covers(plan.n)) {
-        if (!BlurPixel<Adapter>(input, settings, plan, x, y, width, height, out_row + at))
-          std::memcpy(out_row + at, in_row + at, Adapter::kBytes);
-      } else {
-        if (plan.n != last_n) {  // neighbours mostly share their count, and so its 1/n or 2/n
-          const SamplePositions position(plan.n, settings);
-          last_n = plan.n;
-          last_scale = settings.bidirectional ? position.two_over_n : position.inv_n;
-        }
-        b.x[static_cast<size_t>(count)] = x;
-        b.n[static_cast<size_t>(count)] = plan.n;
-        b.vx[static_cast<size_t>(count)] = plan.vx;
-        b.vy[static_cast<size_t>(count)] = plan.vy;
-        b.position_scale[static_cast<size_t>(count)] = last_scale;
-        b.weight_offset[static_cast<size_t>(count)] = table.tapered() ? table.Offset(plan.n) : 0;
-        ++count;
-      }
-    }
-    const BlurBatchArgs args{count, b.x.data(), b.n.data(), b.vx.data(), b.vy.data(), b.position_scale.data(),
-                             b.weight_offset.data(), table.weights(), table.tapered(), settings.bidirectional,
-                             settings.not_reversed, settings.ignore_alpha, Adapter::kAlphaScale,
-                             Adapter::kIgnoreAlphaThreshold, y, width - 1, height - 1, rows.data(), offsets_fit,
-                             input.stride, b.sums.data()};
-    batch_kernel(args);
-    Reciprocal k_of, m_of;
-    for (int32_t j = 0; j < count; ++j) {
-      const float* s = b.sums.data() + static_cast<size_t>(j) * 5;
-      const SampleSums sums{s[0], s[1], s[2], s[3], s[4]};
-      const ptrdiff_t at = static_cast<ptrdiff_t>(b.x[static_cast<size_t>(j)]) * Adapter::kBytes;
-      if (!FinishPixel<Adapter>(sums, settings.ignore_alpha, out_row + at, k_of, m_of))
-        std::memcpy(out_row + at, in_row + at, Adapter::kBytes);
-    }
-  };
-
-  // Reports for rows 0, 50, 100, ... in order, each once every row above it is done.
-  int32_t next_report = 0;
-  auto report_up_to = [&](int32_t rows_done) {
-    for (; next_report < height && next_report <= rows_done;
-         next_report = static_cast<int32_t>(std::min<int64_t>(height, int64_t{next_report} + kProgressRows)))
-      if (progress) progress(RowProgress(next_report, height), 100);
-  };
-  report_up_to(0);
-  const int32_t tasks = BandCount(height, kRowsPerTask);
-  const int32_t tiles = BandCount(width, kColumnsPerTile);
-  pool.Run(
-      tasks,
-      [&](int32_t task, int32_t slot) {
-        RowBatch& b = batches[static_cast<size_t>(slot)];
-        const int32_t y_begin = BandBegin(task, kRowsPerTask), y_end = BandEnd(task, kRowsPerTask, height);
-        for (int32_t tile = 0; tile < tiles; ++tile) {
-          const int32_t x_begin = BandBegin(tile, kColumnsPerTile), x_end = BandEnd(tile, kColumnsPerTile, width);
-          for (int32_t y = y_begin; y < y_end; ++y) blur_span(y, x_begin, x_end, b);
-        }
-      },
-      [&](int32_t prefix) { report_up_to(prefix == 0 ? 0 : BandEnd(prefix - 1, kRowsPerTask, height)); });
-  report_up_to(height - 1);
+  BandBlur<Adapter> blur(input, output, settings, constants, kernels, pool, progress);
+  DirectionField& rows = const_cast<DirectionField&>(field);  // only read
+  blur.Rows(0, output.height, FieldRows::Of(rows));
+  blur.Finish();
 }
+
+template class BandBlur<Argb8Adapter>;
+template class BandBlur<Argb16Adapter>;
+template class BandBlur<ArgbFloatAdapter>;
 
 template void BlurBands<Argb8Adapter>(const DirectionField&, const ImageView&, const ImageView&, const BlurSettings&,
                                       const BlurConstants&, const KernelSet&, ThreadPool&, const ProgressCallback&);

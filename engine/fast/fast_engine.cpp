@@ -23,6 +23,8 @@ namespace smeartrace::fast {
 const KernelSet& KernelsFor(VectorIsa wish) {
 #if defined(__x86_64__) || defined(_M_X64)
   switch (ChooseVectorPath(wish)) {
+    case VectorPath::kAvx512:
+      return kAvx512Kernels;
     case VectorPath::kAvx2:
       return kAvx2Kernels;
     case VectorPath::kSse2:
@@ -78,26 +80,20 @@ void Report(const ProgressCallback& progress, int32_t current) {
   if (progress) progress(current, 100);
 }
 
-// Tessellation and field, with the reports that frame them. `field` is created in between.
-void BuildField(const ProgressCallback& progress, std::span<const PF_PathVertex> vertices, int32_t width,
-                int32_t height, const BlurSettings& settings, const KernelSet& kernels, ThreadPool& pool,
-                PhaseClock& clock, std::optional<DirectionField>& field) {
-  Report(progress, 0);
-  const std::vector<PathSample> samples = TessellateForRender(vertices, width, height, settings, progress);
-  clock.Mark(&PhaseTimings::tessellation);
-
-  // Unset: the search writes every cell (or clears them all when there is no sample), each band
-  // on its own thread, so the pages are first touched in parallel.
-  field.emplace(width, height, DirectionField::Unset{});
-  Report(progress, 40);
-  BuildDirectionFieldFast(samples, *field, kernels, pool);
-  clock.Mark(&PhaseTimings::field);
-  if (settings.smoothness > 0.0f) SmoothDirectionFieldFast(*field, settings.smoothness, kernels, pool);
-  clock.Mark(&PhaseTimings::smoothing);
+// Rows of the image a render takes at a time: a multiple of the 50 rows between progress
+// reports, with enough ten-row blur tasks to keep every thread busy.
+int32_t BandRows(const ThreadPool& pool) {
+  const int32_t wanted = std::max(100, 40 * pool.size());
+  return (wanted + 49) / 50 * 50;
 }
 
 }  // namespace
 
+// The render goes down the image a band of rows at a time: the field rows a band needs are
+// found (and smoothed across) just before its pixels are blurred, in a few rows of field that are
+// reused all the way down, instead of a field as large as the image. Each field row is still
+// computed once, and each cell with the literal operations. The reports of the field phases
+// (40 and 60) come in their order before the first band.
 template <PixelDepth Depth>
 void RunFastEngine(const ProgressCallback& progress, std::span<const PF_PathVertex> vertices, const ImageView& input,
                    const ImageView& output, const BlurSettings& settings, const ExecutionOptions& options) {
@@ -106,16 +102,56 @@ void RunFastEngine(const ProgressCallback& progress, std::span<const PF_PathVert
   const int32_t width = std::max(output.width, 0);
   const int32_t height = std::max(output.height, 0);
   const KernelSet& kernels = KernelsFor(options.vector_isa);
-  PoolForCall pool(options, height);
+  PoolForCall pool_for_call(options, height);
+  ThreadPool& pool = pool_for_call.get();
 
-  std::optional<DirectionField> field;
-  BuildField(progress, vertices, width, height, settings, kernels, pool.get(), clock, field);
-  Report(progress, 60);
+  Report(progress, 0);
+  const std::vector<PathSample> samples = TessellateForRender(vertices, width, height, settings, progress);
+  clock.Mark(&PhaseTimings::tessellation);
 
+  // Everything is allocated here, before the first output pixel is written. Sizes whose whole
+  // field could not be addressed are refused as the literal schedule refuses them, though only
+  // a band of it is kept.
+  FieldCellCount(width, height);
+  const int32_t band = std::min(BandRows(pool), std::max(height, 1));
+  NearestSampleSearch search(samples, width, pool.size());
+  FieldSmoother smoother(settings.smoothness > 0.0f ? settings.smoothness : 0.0f, width, height, band, pool.size(),
+                         kernels);
+  const int32_t r = smoother.active() ? smoother.radius() : 0;
+  // Smoothing needs the rows within the radius above and below a band: a ring of them, row y
+  // in slot y mod its size; the band's own smoothed rows go to a second block.
+  DirectionField ring_cells(width, smoother.active() ? std::min(height, band + 2 * r) : 0, DirectionField::Unset{});
+  DirectionField band_cells(width, std::min(height, band), DirectionField::Unset{});
+  const FieldRows ring = FieldRows::Of(ring_cells);
+  const FieldRows band_rows = FieldRows::Of(band_cells);
   ImageView out = output;
   out.width = width;
   out.height = height;
-  BlurBands<Adapter>(*field, input, out, settings, MakeBlurConstants(settings), kernels, pool.get(), progress);
+  const BlurConstants constants = MakeBlurConstants(settings);
+  BandBlur<Adapter> blur(input, out, settings, constants, kernels, pool, progress);
+  clock.Mark(&PhaseTimings::field);
+
+  Report(progress, 40);
+  Report(progress, 60);
+  int32_t built = 0;  // smoothing: ring rows [0, built) have been found and smoothed across
+  for (int32_t y0 = 0; y0 < height; y0 += band) {
+    const int32_t y1 = std::min(height, y0 + band);
+    if (smoother.active()) {
+      const int32_t needed = std::min(height, y1 + r);
+      search.FillRows(built, needed, ring, kernels, pool);
+      clock.Mark(&PhaseTimings::field);
+      smoother.Horizontal(built, needed, ring, pool);
+      built = needed;
+      smoother.Vertical(y0, y1, ring, band_rows, pool);
+      clock.Mark(&PhaseTimings::smoothing);
+    } else {
+      search.FillRows(y0, y1, band_rows, kernels, pool);
+      clock.Mark(&PhaseTimings::field);
+    }
+    blur.Rows(y0, y1, band_rows);
+    clock.Mark(&PhaseTimings::blur);
+  }
+  blur.Finish();
   clock.Mark(&PhaseTimings::blur);
   Report(progress, 100);
 }
@@ -135,10 +171,19 @@ DirectionField BuildFieldFast(std::span<const PF_PathVertex> vertices, int32_t w
   PhaseClock clock(options.timings);
   width = std::max(width, 0);
   height = std::max(height, 0);
-  PoolForCall pool(options, height);
-  std::optional<DirectionField> field;
-  BuildField({}, vertices, width, height, settings, KernelsFor(options.vector_isa), pool.get(), clock, field);
-  return std::move(*field);
+  PoolForCall pool_for_call(options, height);
+  ThreadPool& pool = pool_for_call.get();
+  const KernelSet& kernels = KernelsFor(options.vector_isa);
+  const std::vector<PathSample> samples = TessellateForRender(vertices, width, height, settings, {});
+  clock.Mark(&PhaseTimings::tessellation);
+  // Unset: the search writes every cell, each band on its own thread, so the pages are first
+  // touched in parallel.
+  DirectionField field(width, height, DirectionField::Unset{});
+  BuildDirectionFieldFast(samples, field, kernels, pool);
+  clock.Mark(&PhaseTimings::field);
+  if (settings.smoothness > 0.0f) SmoothDirectionFieldFast(field, settings.smoothness, kernels, pool);
+  clock.Mark(&PhaseTimings::smoothing);
+  return field;
 }
 
 }  // namespace smeartrace::fast

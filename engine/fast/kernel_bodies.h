@@ -19,6 +19,7 @@ namespace {
 
 using smeartrace::fast::BlurBatchArgs;
 using smeartrace::fast::FilterLineArgs;
+using smeartrace::fast::PlanSpanArgs;
 using smeartrace::fast::ScanTileArgs;
 
 // Nearest-sample scan: lanes are neighbouring pixels of one tile row, the candidates run in
@@ -53,18 +54,26 @@ void ScanTileBody(const ScanTileArgs& a) {
 // enough independent sums in flight to hide the latency of each addition.
 template <class V, int kBlocks>
 SMEARTRACE_HOT_INLINE void FilterLanes(const FilterLineArgs& a, int32_t i) {
+  // The sums must live in registers: unrolled in full, or the compiler keeps them on the stack
+  // and every tap waits for a store to reach the next load.
   typename V::F sum[kBlocks][3];
-  for (auto& block : sum)
-    for (auto& c : block) c = V::Set1(0.0f);
+#pragma GCC unroll 16
+  for (int b = 0; b < kBlocks; ++b)
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) sum[b][c] = V::Set1(0.0f);
   for (int32_t k = -a.radius; k <= a.radius; ++k) {
     const typename V::F w = V::Set1(a.weights[k < 0 ? -k : k]);
     const ptrdiff_t at = static_cast<ptrdiff_t>(i) + static_cast<ptrdiff_t>(k) * a.tap_stride;
+#pragma GCC unroll 16
     for (int b = 0; b < kBlocks; ++b)
+#pragma GCC unroll 3
       for (int c = 0; c < 3; ++c)
         sum[b][c] = V::Add(sum[b][c], V::Mul(w, V::Load(a.in[c] + at + b * V::kLanes)));
   }
   const typename V::F f = V::Set1(a.f);
+#pragma GCC unroll 16
   for (int b = 0; b < kBlocks; ++b)
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) V::Store(a.out[c] + i + b * V::kLanes, V::Mul(f, sum[b][c]));
 }
 
@@ -73,8 +82,70 @@ void FilterLineBody(const FilterLineArgs& a) {
   constexpr int kWide = 4;
   int32_t i = 0;
   for (; i + kWide * V::kLanes <= a.count; i += kWide * V::kLanes) FilterLanes<V, kWide>(a, i);
+  if (i + 2 * V::kLanes <= a.count) {
+    FilterLanes<V, 2>(a, i);
+    i += 2 * V::kLanes;
+  }
   for (; i + V::kLanes <= a.count; i += V::kLanes) FilterLanes<V, 1>(a, i);
   for (; i < a.count; ++i) FilterLanes<ScalarLanes, 1>(a, i);
+}
+
+// A pixel's plan (see PlanPixel in blur_kernel.h) for V::kLanes cells from cell i: every test
+// and every value with the same operations, the pass-through tests gathered into one mask.
+template <class V>
+SMEARTRACE_HOT_INLINE void PlanLanes(const PlanSpanArgs& a, int32_t i) {
+  using F = typename V::F;
+  using I = typename V::I;
+  using M = typename V::M;
+  I dx_bits, dy_bits;
+  V::LoadWordPairs(reinterpret_cast<const uint8_t*>(a.dir + 2 * static_cast<ptrdiff_t>(i)), dx_bits, dy_bits);
+  const F dx = V::Bits(dx_bits), dy = V::Bits(dy_bits), u = V::Load(a.u + i);
+
+  F strength;
+  if (a.span > 0.001f) {
+    const F t = V::Div(V::Sub(u, V::Set1(a.f_start)), V::Set1(a.span));
+    const F ramp = V::Add(V::Mul(V::Sub(V::Set1(1.0f), t), V::Set1(a.s_start)), V::Mul(t, V::Set1(a.s_end)));
+    strength = V::Select(V::Lt(u, V::Set1(a.f_start)), V::Set1(a.s_start),
+                         V::Select(V::Gt(u, V::Set1(a.f_end)), V::Set1(a.s_end), ramp));
+  } else {
+    strength = V::Set1((a.s_end + a.s_start) * 0.5f);
+  }
+  const F length = V::Sqrt(V::Add(V::Mul(dy, dy), V::Mul(dx, dx)));
+  const F reach = V::Mul(V::Mul(length, V::Set1(a.amount)), strength);
+  const F most = V::Set1(3.40282347e38f), least = V::Set1(-3.40282347e38f);
+  auto finite = [&](F v) { return V::And(V::Ge(v, least), V::Le(v, most)); };
+
+  I n;
+  if (a.dynamic_sampling) {
+    F count = V::Ceil(V::Div(reach, V::Set1(a.spacing)));
+    if (a.bidirectional) {
+      count = V::Ceil(V::Mul(count, V::Set1(0.75f)));
+      count = V::Select(V::Lt(count, V::Set1(1.0f)), V::Set1(1.0f), count);
+    }
+    const F capped = V::Select(V::Lt(count, V::Set1(a.hi)), count, V::Set1(a.hi));
+    const F v = V::Select(V::Gt(V::Set1(a.lo), capped), V::Set1(a.lo), capped);
+    n = V::SelectI(V::Ge(v, V::Set1(1.0f)),
+                   V::SelectI(V::Ge(v, V::Set1(2147483520.0f)), V::ISet1(2147483520), V::Trunc(v)), V::ISet1(1));
+  } else {
+    n = V::ISet1(a.fixed_n);
+  }
+  const F vx = V::Mul(V::Mul(dx, strength), reach);
+  const F vy = V::Mul(V::Mul(dy, strength), reach);
+
+  M pass = V::Le(strength, V::Set1(0.001f));
+  pass = V::Or(pass, V::Lt(length, V::Set1(1e-8f)));
+  pass = V::Or(pass, V::Lt(reach, V::Set1(0.01f)));
+  pass = V::Or(pass, V::Not(V::And(finite(reach), V::And(finite(vx), finite(vy)))));
+  V::IStore(a.n + i, V::SelectI(pass, V::ISet1(0), n));
+  V::Store(a.vx + i, vx);
+  V::Store(a.vy + i, vy);
+}
+
+template <class V>
+void PlanSpanBody(const PlanSpanArgs& a) {
+  int32_t i = 0;
+  for (; i + V::kLanes <= a.count; i += V::kLanes) PlanLanes<V>(a, i);
+  for (; i < a.count; ++i) PlanLanes<ScalarLanes>(a, i);
 }
 
 // Column (or row) of the sample: trunc((step * pos + pixel) + 0.5), then held in [0, limit].
@@ -241,13 +312,68 @@ void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, 
   sums[0] = sum_r, sums[1] = sum_g, sums[2] = sum_b, sums[3] = sum_a, sums[4] = sum_w;
 }
 
-// Sums of a batch of pixels, lanes being pixels of one row, L at a time.
+// The output pixels of a group from its sums (see FinishPixel in pixel_adapters.h), each written
+// where its sum of weights is positive; the other lanes' pixels take their input pixel.
+template <class V, Depth D>
+SMEARTRACE_HOT_INLINE void FinishLanes(const BlurBatchArgs& a, const int32_t* x, int lanes, const typename V::F* sums) {
+  using F = typename V::F;
+  using I = typename V::I;
+  constexpr int L = V::kLanes;
+  constexpr int32_t kBytes = D == Depth::k8 ? 4 : D == Depth::k16 ? 8 : 16;
+  const F w = sums[4];
+  const uint32_t written = V::MaskBits(V::Gt(w, V::Set1(0.0f)));
+  const F k = V::Div(V::Set1(1.0f), w);
+  const F A = V::Mul(k, sums[3]);
+  F R = V::Mul(k, sums[0]), G = V::Mul(k, sums[1]), B = V::Mul(k, sums[2]);
+  if (!a.ignore_alpha) {
+    const F opacity = V::Mul(A, V::Set1(a.alpha_scale));
+    const typename V::M unpremultiply = V::And(V::Gt(A, V::Set1(0.0f)), V::Gt(opacity, V::Set1(0.001f)));
+    const F m = V::Div(V::Set1(1.0f), opacity);
+    R = V::Select(unpremultiply, V::Mul(R, m), R);
+    G = V::Select(unpremultiply, V::Mul(G, m), G);
+    B = V::Select(unpremultiply, V::Mul(B, m), B);
+  }
+  alignas(64) int32_t words[4][L];
+  if constexpr (D == Depth::kFloat) {
+    V::Store(reinterpret_cast<float*>(words[0]), A);
+    V::Store(reinterpret_cast<float*>(words[1]), R);
+    V::Store(reinterpret_cast<float*>(words[2]), G);
+    V::Store(reinterpret_cast<float*>(words[3]), B);
+  } else {
+    // Round half up with saturation; NaN stores 0 (see IntegerPixelAdapter::ToChannel).
+    const float max = D == Depth::k8 ? 255.0f : 65535.0f;
+    auto channel = [&](F value) {
+      F v = V::Add(value, V::Set1(0.5f));
+      v = V::Select(V::Ge(v, V::Set1(0.0f)), v, V::Set1(0.0f));
+      v = V::Select(V::Gt(v, V::Set1(max)), V::Set1(max), v);
+      return V::Trunc(v);
+    };
+    const I a8 = channel(A), r8 = channel(R), g8 = channel(G), b8 = channel(B);
+    if constexpr (D == Depth::k8) {
+      V::IStore(words[0], V::IOr(V::IOr(a8, V::template ISll<8>(r8)),
+                                 V::IOr(V::template ISll<16>(g8), V::template ISll<24>(b8))));
+    } else {
+      V::IStore(words[0], V::IOr(a8, V::template ISll<16>(r8)));
+      V::IStore(words[1], V::IOr(g8, V::template ISll<16>(b8)));
+    }
+  }
+  for (int l = 0; l < lanes; ++l) {
+    const ptrdiff_t at = static_cast<ptrdiff_t>(x[l]) * kBytes;
+    if (written >> l & 1u) {
+      for (int c = 0; c < kBytes / 4; ++c) std::memcpy(a.out_row + at + 4 * c, &words[c][l], 4);
+    } else {
+      std::memcpy(a.out_row + at, a.in_row + at, kBytes);
+    }
+  }
+}
+
+// A batch of pixels, lanes being pixels of one row, L at a time.
 template <class V, Depth D>
 void BlurBatchBody(const BlurBatchArgs& a) {
   constexpr int L = V::kLanes;
   using F = typename V::F;
-  alignas(32) int32_t x[L], n[L], woff[L];
-  alignas(32) float vx[L], vy[L], scale[L], out[5][L];
+  alignas(64) int32_t x[L], n[L], woff[L];
+  alignas(64) float vx[L], vy[L], scale[L];
 
   for (int32_t j0 = 0; j0 < a.count; j0 += L) {
     const int lanes = a.count - j0 < L ? a.count - j0 : L;
@@ -277,15 +403,13 @@ void BlurBatchBody(const BlurBatchArgs& a) {
       if (a.ignore_alpha) SampleGroup<V, D, Lanes::kMixed, true>(a, n, woff, scale, vx, vy, lane_x, sums);
       else SampleGroup<V, D, Lanes::kMixed, false>(a, n, woff, scale, vx, vy, lane_x, sums);
     }
-    for (int c = 0; c < 5; ++c) V::Store(out[c], sums[c]);
-    for (int l = 0; l < lanes; ++l)
-      for (int c = 0; c < 5; ++c) a.sums[static_cast<ptrdiff_t>(j0 + l) * 5 + c] = out[c][l];
+    FinishLanes<V, D>(a, x, lanes, sums);
   }
 }
 
 template <class V>
 constexpr smeartrace::fast::KernelSet MakeKernelSet() {
-  return smeartrace::fast::KernelSet{&ScanTileBody<V>, &FilterLineBody<V>, &BlurBatchBody<V, Depth::k8>,
+  return smeartrace::fast::KernelSet{&ScanTileBody<V>, &FilterLineBody<V>, &PlanSpanBody<V>, &BlurBatchBody<V, Depth::k8>,
                                      &BlurBatchBody<V, Depth::k16>, &BlurBatchBody<V, Depth::kFloat>, V::kLanes};
 }
 

@@ -37,9 +37,26 @@ struct FilterLineArgs {
   float f;               // 1 / (sum of all 2r + 1 weights, in tap order)
 };
 
-// Sums of the samples of a row's blurred pixels. Pixel j of the batch sits at column x[j] of row
-// `y`, takes n[j] samples along (vx[j], vy[j]) and is summed into sums[j * 5 + {0..4}] as
-// (r, g, b, a, w). Weights come from weights[weight_offset[j] + i] when `tapered`, else are 1.
+// What the blur does at each cell of a span of one row of the field: n[i] samples along
+// (vx[i], vy[i]), or n[i] = 0 where the pixel passes through unchanged.
+struct PlanSpanArgs {
+  const float* dir;  // dir_x, dir_y of each cell, side by side
+  const float* u;
+  int32_t count;
+  float s_start, s_end, f_start, f_end, span;  // the strength ramp
+  float amount;
+  bool dynamic_sampling, bidirectional;
+  float spacing, lo, hi;  // dynamic sampling bounds
+  int32_t fixed_n;        // the count when dynamic sampling is off
+  int32_t* n;
+  float* vx;
+  float* vy;
+};
+
+// The blurred pixels of a row. Pixel j of the batch sits at column x[j] of row `y` and takes
+// n[j] samples along (vx[j], vy[j]), with weights from weights[weight_offset[j] + i] when
+// `tapered`, else 1; its output pixel is written to out_row, or its input pixel copied there
+// when no sample counted.
 struct BlurBatchArgs {
   int32_t count;
   const int32_t* x;
@@ -62,16 +79,19 @@ struct BlurBatchArgs {
   // offsets y * stride + x * bytes per pixel.
   bool offsets_fit;
   int32_t stride;
-  float* sums;
+  const uint8_t* in_row;
+  uint8_t* out_row;
 };
 
 using ScanTileFn = void (*)(const ScanTileArgs&);
 using FilterLineFn = void (*)(const FilterLineArgs&);
+using PlanSpanFn = void (*)(const PlanSpanArgs&);
 using BlurBatchFn = void (*)(const BlurBatchArgs&);
 
 struct KernelSet {
   ScanTileFn scan_tile;
   FilterLineFn filter_line;
+  PlanSpanFn plan_span;
   BlurBatchFn blur_batch_8;
   BlurBatchFn blur_batch_16;
   BlurBatchFn blur_batch_float;
@@ -82,6 +102,7 @@ extern const KernelSet kScalarKernels;
 #if defined(__x86_64__) || defined(_M_X64)
 extern const KernelSet kSse2Kernels;
 extern const KernelSet kAvx2Kernels;
+extern const KernelSet kAvx512Kernels;
 #endif
 
 // The loops for `wish` on this processor (see ChooseVectorPath).

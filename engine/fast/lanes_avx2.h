@@ -20,11 +20,17 @@ struct Avx2Lanes {
   static F Add(F a, F b) { return _mm256_add_ps(a, b); }
   static F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
   static F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
+  static F Div(F a, F b) { return _mm256_div_ps(a, b); }
+  static F Sqrt(F a) { return _mm256_sqrt_ps(a); }
+  static F Ceil(F a) { return _mm256_round_ps(a, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC); }
   static F Min(F a, F b) { return _mm256_min_ps(a, b); }
   static M Lt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
   static M Gt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
   static M Ge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+  static M Le(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
   static M And(M a, M b) { return _mm256_and_ps(a, b); }
+  static M Or(M a, M b) { return _mm256_or_ps(a, b); }
+  static uint32_t MaskBits(M m) { return static_cast<uint32_t>(_mm256_movemask_ps(m)); }
   static M AndNot(M a, M b) { return _mm256_andnot_ps(a, b); }
   static M Not(M a) { return _mm256_xor_ps(a, _mm256_castsi256_ps(_mm256_set1_epi32(-1))); }
   static F Select(M m, F a, F b) { return _mm256_blendv_ps(b, a, m); }
@@ -40,6 +46,7 @@ struct Avx2Lanes {
   static I IMin(I a, I b) { return _mm256_min_epi32(a, b); }
   static I IMax(I a, I b) { return _mm256_max_epi32(a, b); }
   static I IAnd(I a, int32_t b) { return _mm256_and_si256(a, _mm256_set1_epi32(b)); }
+  static I IOr(I a, I b) { return _mm256_or_si256(a, b); }
   template <int S>
   static I ISrl(I a) { return _mm256_srli_epi32(a, S); }
   static M ILt(I a, I b) { return _mm256_castsi256_ps(_mm256_cmpgt_epi32(b, a)); }

@@ -2,6 +2,7 @@
 // x86 vector instructions (WebAssembly, other processors). Internal linkage only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -19,11 +20,17 @@ struct ScalarLanes {
   static F Add(F a, F b) { return a + b; }
   static F Sub(F a, F b) { return a - b; }
   static F Mul(F a, F b) { return a * b; }
+  static F Div(F a, F b) { return a / b; }
+  static F Sqrt(F a) { return std::sqrt(a); }
+  static F Ceil(F a) { return std::ceil(a); }
   static F Min(F a, F b) { return a < b ? a : b; }  // b when either is NaN, as minps
   static M Lt(F a, F b) { return a < b; }
   static M Gt(F a, F b) { return a > b; }
   static M Ge(F a, F b) { return a >= b; }
+  static M Le(F a, F b) { return a <= b; }
   static M And(M a, M b) { return a && b; }
+  static M Or(M a, M b) { return a || b; }
+  static uint32_t MaskBits(M m) { return m ? 1u : 0u; }
   static M AndNot(M a, M b) { return !a && b; }
   static M Not(M a) { return !a; }
   static F Select(M m, F a, F b) { return m ? a : b; }
@@ -37,6 +44,9 @@ struct ScalarLanes {
   static I IMin(I a, I b) { return a < b ? a : b; }
   static I IMax(I a, I b) { return a > b ? a : b; }
   static I IAnd(I a, int32_t b) { return a & b; }
+  static I IOr(I a, I b) { return a | b; }
+  template <int S>
+  static I ISll(I a) { return static_cast<int32_t>(static_cast<uint32_t>(a) << S); }
   template <int S>
   static I ISrl(I a) { return static_cast<int32_t>(static_cast<uint32_t>(a) >> S); }
   static M ILt(I a, I b) { return a < b; }

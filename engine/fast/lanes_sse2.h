@@ -20,11 +20,28 @@ struct Sse2Lanes {
   static F Add(F a, F b) { return _mm_add_ps(a, b); }
   static F Sub(F a, F b) { return _mm_sub_ps(a, b); }
   static F Mul(F a, F b) { return _mm_mul_ps(a, b); }
+  static F Div(F a, F b) { return _mm_div_ps(a, b); }
+  static F Sqrt(F a) { return _mm_sqrt_ps(a); }
+  // SSE2 has no rounding instruction. Below 2^23 in magnitude a float may have a fraction: the
+  // truncation, raised by one where it fell below, with the argument's sign kept (ceil(-0.5) is
+  // -0). From 2^23 up, and for NaN, the argument is its own ceiling.
+  static F Ceil(F a) {
+    const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(INT32_MIN));
+    const __m128 magnitude = _mm_andnot_ps(sign, a);
+    const __m128 small = _mm_cmplt_ps(magnitude, _mm_set1_ps(8388608.0f));
+    __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(a));
+    t = _mm_add_ps(t, _mm_and_ps(_mm_cmplt_ps(t, a), _mm_set1_ps(1.0f)));
+    t = _mm_or_ps(t, _mm_and_ps(a, sign));
+    return Select(small, t, a);
+  }
   static F Min(F a, F b) { return _mm_min_ps(a, b); }
   static M Lt(F a, F b) { return _mm_cmplt_ps(a, b); }
   static M Gt(F a, F b) { return _mm_cmpgt_ps(a, b); }
   static M Ge(F a, F b) { return _mm_cmpge_ps(a, b); }
+  static M Le(F a, F b) { return _mm_cmple_ps(a, b); }
   static M And(M a, M b) { return _mm_and_ps(a, b); }
+  static M Or(M a, M b) { return _mm_or_ps(a, b); }
+  static uint32_t MaskBits(M m) { return static_cast<uint32_t>(_mm_movemask_ps(m)); }
   static M AndNot(M a, M b) { return _mm_andnot_ps(a, b); }
   static M Not(M a) { return _mm_xor_ps(a, _mm_castsi128_ps(_mm_set1_epi32(-1))); }
   static F Select(M m, F a, F b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
@@ -41,6 +58,9 @@ struct Sse2Lanes {
   static I IMin(I a, I b) { return SelectI(_mm_castsi128_ps(_mm_cmplt_epi32(a, b)), a, b); }
   static I IMax(I a, I b) { return SelectI(_mm_castsi128_ps(_mm_cmpgt_epi32(a, b)), a, b); }
   static I IAnd(I a, int32_t b) { return _mm_and_si128(a, _mm_set1_epi32(b)); }
+  static I IOr(I a, I b) { return _mm_or_si128(a, b); }
+  template <int S>
+  static I ISll(I a) { return _mm_slli_epi32(a, S); }
   template <int S>
   static I ISrl(I a) { return _mm_srli_epi32(a, S); }
   static M ILt(I a, I b) { return _mm_castsi128_ps(_mm_cmplt_epi32(a, b)); }

@@ -127,64 +127,83 @@ int32_t SampleTree::TileCandidates(int32_t x0, int32_t y0, int32_t x1, int32_t y
   return count;
 }
 
-void BuildDirectionFieldFast(std::span<const PathSample> samples, DirectionField& field, const KernelSet& kernels,
-                             ThreadPool& pool) {
-  if (field.width <= 0 || field.height <= 0) return;
-  if (samples.empty()) {  // no sample to take: the field stays as created, all zero
-    pool.Run(field.height, [&](int32_t y, int32_t) {
-      std::fill_n(field.dir_row(y), field.width, FieldDirection{0.0f, 0.0f});
-      std::fill_n(field.u_row(y), field.width, 0.0f);
-    });
-    return;
-  }
-  if (samples.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-    std::fill(field.dir.begin(), field.dir.end(), FieldDirection{0.0f, 0.0f});
-    std::fill(field.u.begin(), field.u.end(), 0.0f);
-    BuildDirectionField(samples, field);  // beyond the index type; never reached by real paths
-    return;
-  }
-  const SampleTree tree(samples);
-  const size_t kept = tree.sample_count();
+namespace {
 
-  struct Scratch {
-    std::vector<float> cx, cy;
-    std::vector<int32_t> ci, leaves, index;
-  };
-  std::vector<Scratch> scratch(static_cast<size_t>(pool.size()));
-  for (Scratch& s : scratch) {
+// Sample lists longer than the index type: only reachable with absurd paths, left to the literal
+// search.
+bool Indexable(std::span<const PathSample> samples) {
+  return samples.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max());
+}
+
+}  // namespace
+
+NearestSampleSearch::NearestSampleSearch(std::span<const PathSample> samples, int32_t width, int32_t threads)
+    : samples_(samples),
+      width_(width),
+      indexed_(Indexable(samples)),
+      tree_(indexed_ ? samples : std::span<const PathSample>{}),
+      scratch_(static_cast<size_t>(std::max(threads, 1))) {
+  const size_t kept = tree_.sample_count();
+  for (Scratch& s : scratch_) {
     s.cx.resize(kept);
     s.cy.resize(kept);
     s.ci.resize(kept);
     s.leaves.reserve(kept / kLeafSize + 1);
     s.index.resize(static_cast<size_t>(kTileSize) * kTileSize);
   }
+}
 
-  const int32_t tile_rows = BandCount(field.height, kTileSize);
-  const int32_t tile_cols = BandCount(field.width, kTileSize);
+void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRows& rows, const KernelSet& kernels,
+                                   ThreadPool& pool) {
+  if (width_ <= 0 || y_end <= y_begin) return;
+  if (samples_.empty()) {  // no sample to take: every cell is zero
+    pool.Run(y_end - y_begin, [&](int32_t i, int32_t) {
+      std::fill_n(rows.dir_row(y_begin + i), width_, FieldDirection{0.0f, 0.0f});
+      std::fill_n(rows.u_row(y_begin + i), width_, 0.0f);
+    });
+    return;
+  }
+  if (!indexed_) {
+    for (int32_t y = y_begin; y < y_end; ++y)
+      for (int32_t x = 0; x < width_; ++x) {
+        const PathSample& nearest = samples_[NearestSampleIndex(samples_, static_cast<float>(x), static_cast<float>(y))];
+        rows.dir_row(y)[x] = FieldDirection{nearest.dir_x, nearest.dir_y};
+        rows.u_row(y)[x] = nearest.u;
+      }
+    return;
+  }
+  const int32_t tile_rows = BandCount(y_end - y_begin, kTileSize);
+  const int32_t tile_cols = BandCount(width_, kTileSize);
   pool.Run(tile_rows, [&](int32_t tile_row, int32_t slot) {
-    Scratch& s = scratch[static_cast<size_t>(slot)];
-    const int32_t y0 = BandBegin(tile_row, kTileSize);
-    const int32_t rows = BandEnd(tile_row, kTileSize, field.height) - y0;
+    Scratch& s = scratch_[static_cast<size_t>(slot)];
+    const int32_t y0 = y_begin + BandBegin(tile_row, kTileSize);
+    const int32_t height = BandEnd(tile_row, kTileSize, y_end - y_begin) - BandBegin(tile_row, kTileSize);
     for (int32_t tile_col = 0; tile_col < tile_cols; ++tile_col) {
       const int32_t x0 = BandBegin(tile_col, kTileSize);
-      const int32_t cols = BandEnd(tile_col, kTileSize, field.width) - x0;
-      const int32_t count =
-          tree.TileCandidates(x0, y0, x0 + cols - 1, y0 + rows - 1, s.cx.data(), s.cy.data(), s.ci.data(), s.leaves);
-      const ScanTileArgs args{s.cx.data(), s.cy.data(), s.ci.data(), count, x0, y0, cols, rows, s.index.data(),
+      const int32_t cols = BandEnd(tile_col, kTileSize, width_) - x0;
+      const int32_t count = tree_.TileCandidates(x0, y0, x0 + cols - 1, y0 + height - 1, s.cx.data(), s.cy.data(),
+                                                 s.ci.data(), s.leaves);
+      const ScanTileArgs args{s.cx.data(), s.cy.data(), s.ci.data(), count, x0, y0, cols, height, s.index.data(),
                               kTileSize};
       kernels.scan_tile(args);
-      for (int32_t ty = 0; ty < rows; ++ty) {
-        FieldDirection* dir = field.dir_row(y0 + ty) + x0;
-        float* u = field.u_row(y0 + ty) + x0;
+      for (int32_t ty = 0; ty < height; ++ty) {
+        FieldDirection* dir = rows.dir_row(y0 + ty) + x0;
+        float* u = rows.u_row(y0 + ty) + x0;
         const int32_t* index = s.index.data() + static_cast<size_t>(ty) * kTileSize;
         for (int32_t tx = 0; tx < cols; ++tx) {
-          const PathSample& nearest = samples[static_cast<size_t>(index[tx])];
+          const PathSample& nearest = samples_[static_cast<size_t>(index[tx])];
           dir[tx] = FieldDirection{nearest.dir_x, nearest.dir_y};
           u[tx] = nearest.u;
         }
       }
     }
   });
+}
+
+void BuildDirectionFieldFast(std::span<const PathSample> samples, DirectionField& field, const KernelSet& kernels,
+                             ThreadPool& pool) {
+  NearestSampleSearch search(samples, field.width, pool.size());
+  search.FillRows(0, field.height, FieldRows::Of(field), kernels, pool);
 }
 
 }  // namespace smeartrace::fast

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "direction_field.h"
+#include "fast/field_rows.h"
 #include "fast/kernels.h"
 #include "path_tessellation.h"
 
@@ -47,6 +48,27 @@ class SampleTree {
   std::vector<float> x_, y_;
   std::vector<int32_t> index_;  // position in the full list
   std::vector<Node> nodes_;
+};
+
+// Fills rows of the field, any rows at a time, each cell with its pixel's nearest sample as the
+// exhaustive search finds it, or with zero when there is no sample. Made once per render, with
+// scratch for each of the pool's threads.
+class NearestSampleSearch {
+ public:
+  NearestSampleSearch(std::span<const PathSample> samples, int32_t width, int32_t threads);
+  void FillRows(int32_t y_begin, int32_t y_end, const FieldRows& rows, const KernelSet& kernels,
+                ThreadPool& pool);
+
+ private:
+  struct Scratch {
+    std::vector<float> cx, cy;
+    std::vector<int32_t> ci, leaves, index;
+  };
+  std::span<const PathSample> samples_;
+  int32_t width_;
+  bool indexed_;  // false beyond the index type's range: the literal search then fills the rows
+  SampleTree tree_;
+  std::vector<Scratch> scratch_;
 };
 
 // Writes every cell of `field` (made unset) with its pixel's nearest sample, as the exhaustive

@@ -1,8 +1,7 @@
-// The two passes of the Gaussian over the field, in place, with per-thread line buffers.
+// The two passes of the Gaussian over the field, with per-thread line buffers.
 #include "fast/smoothing_bands.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "fast/bands.h"
 #include "field_smoothing.h"
@@ -11,50 +10,49 @@
 namespace smeartrace::fast {
 
 namespace {
-
 constexpr int32_t kRowsPerTask = 16;
-constexpr int32_t kStripWidth = 32;  // columns per vertical strip: four AVX2 vectors
-
-// Three channels of a line of cells, padded by `radius` clamped copies on each side.
-struct PaddedLine {
-  std::vector<float> channel[3];
-  void Resize(size_t cells) {
-    for (auto& c : channel) c.resize(cells);
-  }
-};
-
 }  // namespace
 
-void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const KernelSet& kernels, ThreadPool& pool) {
-  const std::vector<float> weights = SmoothingWeights(smoothness);
-  const int32_t width = field.width, height = field.height;
-  if (weights.empty() || width <= 0 || height <= 0) return;
-  const int32_t r = static_cast<int32_t>(weights.size()) - 1;
+FieldSmoother::FieldSmoother(float smoothness, int32_t width, int32_t height, int32_t most_rows, int32_t threads,
+                             const KernelSet& kernels)
+    : weights_(SmoothingWeights(smoothness)),
+      width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      // Four vectors of lanes a strip keeps enough sums in flight; never fewer than 32 columns.
+      strip_width_(std::max(32, 4 * kernels.lanes)),
+      kernels_(kernels) {
+  if (weights_.empty() || width_ == 0 || height_ == 0) {
+    weights_.clear();
+    return;
+  }
+  radius_ = static_cast<int32_t>(weights_.size()) - 1;
   // Every cell sums all 2r + 1 taps, so every cell's sum of weights is this same value.
   float sum_w = 0.0f;
-  for (int32_t k = -r; k <= r; ++k) sum_w += weights[static_cast<size_t>(k < 0 ? -k : k)];
-  const float f = 1.0f / sum_w;
+  for (int32_t k = -radius_; k <= radius_; ++k) sum_w += weights_[static_cast<size_t>(k < 0 ? -k : k)];
+  f_ = 1.0f / sum_w;
 
-  const size_t slots = static_cast<size_t>(pool.size());
-  std::vector<PaddedLine> row_in(slots), row_out(slots), strip_in(slots), strip_out(slots);
-  const size_t padded_row = static_cast<size_t>(width) + 2 * static_cast<size_t>(r);
-  const size_t padded_strip = (static_cast<size_t>(height) + 2 * static_cast<size_t>(r)) * kStripWidth;
+  const size_t slots = static_cast<size_t>(std::max(threads, 1));
+  row_in_.resize(slots), row_out_.resize(slots), strip_in_.resize(slots), strip_out_.resize(slots);
+  const size_t r = static_cast<size_t>(radius_);
+  const size_t rows = static_cast<size_t>(std::clamp(most_rows, 1, height_));
   for (size_t s = 0; s < slots; ++s) {
-    row_in[s].Resize(padded_row);
-    row_out[s].Resize(static_cast<size_t>(width));
-    strip_in[s].Resize(padded_strip);
-    strip_out[s].Resize(kStripWidth);
+    row_in_[s].Resize(static_cast<size_t>(width_) + 2 * r);
+    row_out_[s].Resize(static_cast<size_t>(width_));
+    strip_in_[s].Resize((rows + 2 * r) * static_cast<size_t>(strip_width_));
+    strip_out_[s].Resize(static_cast<size_t>(strip_width_));
   }
+}
 
-  // Horizontal: each row from itself, through its padded copy.
-  const int32_t row_tasks = BandCount(height, kRowsPerTask);
-  pool.Run(row_tasks, [&](int32_t task, int32_t slot) {
-    PaddedLine& in = row_in[static_cast<size_t>(slot)];
-    PaddedLine& out = row_out[static_cast<size_t>(slot)];
-    const int32_t y_end = BandEnd(task, kRowsPerTask, height);
-    for (int32_t y = BandBegin(task, kRowsPerTask); y < y_end; ++y) {
-      FieldDirection* dir = field.dir_row(y);
-      float* u = field.u_row(y);
+void FieldSmoother::Horizontal(int32_t y_begin, int32_t y_end, const FieldRows& rows, ThreadPool& pool) {
+  if (!active() || y_end <= y_begin) return;
+  const int32_t r = radius_, width = width_;
+  pool.Run(BandCount(y_end - y_begin, kRowsPerTask), [&](int32_t task, int32_t slot) {
+    PaddedLine& in = row_in_[static_cast<size_t>(slot)];
+    PaddedLine& out = row_out_[static_cast<size_t>(slot)];
+    const int32_t last = y_begin + BandEnd(task, kRowsPerTask, y_end - y_begin);
+    for (int32_t y = y_begin + BandBegin(task, kRowsPerTask); y < last; ++y) {
+      FieldDirection* dir = rows.dir_row(y);
+      float* u = rows.u_row(y);
       for (int64_t i = -r; i < int64_t{width} + r; ++i) {
         const int32_t x = static_cast<int32_t>(std::clamp<int64_t>(i, 0, width - 1));
         const size_t at = static_cast<size_t>(i + r);
@@ -64,48 +62,59 @@ void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const Ker
       }
       const FilterLineArgs args{{in.channel[0].data() + r, in.channel[1].data() + r, in.channel[2].data() + r},
                                 {out.channel[0].data(), out.channel[1].data(), out.channel[2].data()},
-                                1, width, weights.data(), r, f};
-      kernels.filter_line(args);
+                                1, width, weights_.data(), r, f_};
+      kernels_.filter_line(args);
       for (int32_t x = 0; x < width; ++x) {
         dir[x] = FieldDirection{out.channel[0][static_cast<size_t>(x)], out.channel[1][static_cast<size_t>(x)]};
         u[x] = out.channel[2][static_cast<size_t>(x)];
       }
     }
   });
+}
 
-  // Vertical: each strip of columns copied out (rows padded above and below), filtered back in.
-  const int32_t strips = BandCount(width, kStripWidth);
-  pool.Run(strips, [&](int32_t strip, int32_t slot) {
-    PaddedLine& in = strip_in[static_cast<size_t>(slot)];
-    PaddedLine& out = strip_out[static_cast<size_t>(slot)];
-    const int32_t x0 = BandBegin(strip, kStripWidth);
-    const int32_t cols = BandEnd(strip, kStripWidth, width) - x0;
-    for (int64_t i = -r; i < int64_t{height} + r; ++i) {
-      const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(i, 0, height - 1));
-      const FieldDirection* dir = field.dir_row(y) + x0;
-      const float* u = field.u_row(y) + x0;
-      const size_t at = static_cast<size_t>(i + r) * kStripWidth;
+void FieldSmoother::Vertical(int32_t y_begin, int32_t y_end, const FieldRows& from, const FieldRows& to,
+                             ThreadPool& pool) {
+  if (!active() || y_end <= y_begin) return;
+  const int32_t r = radius_, strip_width = strip_width_;
+  pool.Run(BandCount(width_, strip_width), [&](int32_t strip, int32_t slot) {
+    PaddedLine& in = strip_in_[static_cast<size_t>(slot)];
+    PaddedLine& out = strip_out_[static_cast<size_t>(slot)];
+    const int32_t x0 = BandBegin(strip, strip_width);
+    const int32_t cols = BandEnd(strip, strip_width, width_) - x0;
+    // Rows y_begin - r .. y_end + r - 1, held to the field, side by side in the strip.
+    for (int64_t i = int64_t{y_begin} - r; i < int64_t{y_end} + r; ++i) {
+      const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(i, 0, height_ - 1));
+      const FieldDirection* dir = from.dir_row(y) + x0;
+      const float* u = from.u_row(y) + x0;
+      const size_t at = static_cast<size_t>(i - (int64_t{y_begin} - r)) * static_cast<size_t>(strip_width);
       for (int32_t c = 0; c < cols; ++c) {
         in.channel[0][at + static_cast<size_t>(c)] = dir[c].dir_x;
         in.channel[1][at + static_cast<size_t>(c)] = dir[c].dir_y;
         in.channel[2][at + static_cast<size_t>(c)] = u[c];
       }
     }
-    for (int32_t y = 0; y < height; ++y) {
-      const size_t at = static_cast<size_t>(y + r) * kStripWidth;
+    for (int32_t y = y_begin; y < y_end; ++y) {
+      const size_t at = static_cast<size_t>(y - y_begin + r) * static_cast<size_t>(strip_width);
       const FilterLineArgs args{
           {in.channel[0].data() + at, in.channel[1].data() + at, in.channel[2].data() + at},
           {out.channel[0].data(), out.channel[1].data(), out.channel[2].data()},
-          kStripWidth, cols, weights.data(), r, f};
-      kernels.filter_line(args);
-      FieldDirection* dir = field.dir_row(y) + x0;
-      float* u = field.u_row(y) + x0;
+          strip_width, cols, weights_.data(), r, f_};
+      kernels_.filter_line(args);
+      FieldDirection* dir = to.dir_row(y) + x0;
+      float* u = to.u_row(y) + x0;
       for (int32_t c = 0; c < cols; ++c) {
         dir[c] = FieldDirection{out.channel[0][static_cast<size_t>(c)], out.channel[1][static_cast<size_t>(c)]};
         u[c] = out.channel[2][static_cast<size_t>(c)];
       }
     }
   });
+}
+
+void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const KernelSet& kernels, ThreadPool& pool) {
+  FieldSmoother smoother(smoothness, field.width, field.height, field.height, pool.size(), kernels);
+  const FieldRows rows = FieldRows::Of(field);
+  smoother.Horizontal(0, field.height, rows, pool);
+  smoother.Vertical(0, field.height, rows, rows, pool);
 }
 
 }  // namespace smeartrace::fast

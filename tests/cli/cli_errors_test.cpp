@@ -116,6 +116,10 @@ const ErrorCase kCases[] = {
     {"UnknownPngCompression", Render({"--png-compression", "medium"}), 2, "--png-compression: medium not in {fast,smallest}"},
     // Outputs
     {"UnsupportedOutputFormat", Render({}, "in.png", "out.jpg"), 1, "cannot write out.jpg: unsupported output format"},
+    {"DepthThePngCannotHold", Render({"-d", "half"}), 2, "-d half cannot be written to out.png: that format holds uint8 or uint16"},
+    {"DepthTheExrCannotHold", Render({"-d", "uint8"}, "in.png", "out.exr"), 2,
+     "-d uint8 cannot be written to out.exr: that format holds half or float"},
+    {"UnknownDepth", Render({"-d", "int7"}), 2, "--depth: int7 not in {uint8,uint16,half,float}"},
     {"OutputDirectoryMissing", Render({}, "in.png", "nowhere/out.png"), 1, "cannot write nowhere/out.png: no directory"},
     {"OutputIsADirectory", Render({}, "in.png", "folder.png"), 1, "cannot write folder.png: it is a directory"},
     {"FieldPreviewUnwritable", Render({"--field-preview", "nowhere/f.png"}), 1, "cannot write nowhere/f.png"},

@@ -52,7 +52,8 @@ TEST_P(RenderMatchesEngine, BitForBit) {
   const std::string in = std::string("in.") + c.extension, out = std::string("out.") + c.extension;
   WritePixels(dir / in, input);
 
-  std::vector<std::string> args = {"render", in, "-o", out, "--path", kPathData};
+  // The engine is handed the stored values, colour under alpha 0 included.
+  std::vector<std::string> args = {"render", in, "-o", out, "--path", kPathData, "--keep-hidden-colour"};
   for (const std::string& a : c.controls.Args()) args.push_back(a);
   const CliRun run = RunCli(args, dir.path());
   ASSERT_EQ(run.exit_status, 0) << run.err;

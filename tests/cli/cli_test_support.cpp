@@ -148,6 +148,7 @@ void WritePixels(const std::string& file, const RgbaPixels& pixels, const std::s
   OIIO::ImageSpec spec(pixels.width, pixels.height, pixels.channels,
                        file_type.empty() ? TypeOf(pixels.depth) : OIIO::TypeDesc(file_type));
   if (!associated_alpha) spec.attribute("oiio:UnassociatedAlpha", 1);
+  if (file_type == "half") spec.attribute("tiff:half", 1);  // TIFF files are written in float otherwise
   if (!out->open(file, spec) || !out->write_image(TypeOf(pixels.depth), pixels.bytes.data()) || !out->close()) {
     throw std::runtime_error("cannot write " + file + ": " + out->geterror());
   }

@@ -1,5 +1,6 @@
 // Image files through the renderer's reader and writer: exact round trips at every depth, the
 // alpha association rules per format, channel layouts, and the failure cases.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -34,15 +35,36 @@ TEST_P(ExactRoundTrip, StraightValuesReachTheModuleAndTheFileAsStored) {
   const RgbaPixels stored = RandomPixels(c.depth, 13, 7, 99);
   WritePixels(dir / c.file, stored);
 
-  const ImageFile read = ReadImageFile(dir / c.file);
+  ReadOptions keep;
+  keep.keep_hidden_colour = true;
+  const ImageFile read = ReadImageFile(dir / c.file, keep);
   EXPECT_EQ(read.image.depth, c.depth);
   EXPECT_EQ(Bytes(read.image), ToArgb(stored)) << "values changed on the way in";
+  EXPECT_EQ(read.hidden_colour, 0u);
 
-  const std::string copy = dir / (std::string("copy-") + c.file);
-  WriteImageFile(copy, read.image, &read);
-  const RgbaPixels written = ReadPixels(copy, c.depth);
-  EXPECT_EQ(written.channels, 4);
-  EXPECT_EQ(written.bytes, stored.bytes) << "values changed on the way out";
+  // By default colour under alpha 0 reaches the module as 0, and the file written from an
+  // unchanged image still holds the stored values, that colour included.
+  const ImageFile zeroed = ReadImageFile(dir / c.file);
+  std::vector<unsigned char> expected = ToArgb(stored);
+  const size_t channel = expected.size() / (13 * 7 * 4);
+  size_t hidden = 0;
+  for (size_t i = 0; i < expected.size(); i += 4 * channel) {
+    if (std::all_of(&expected[i], &expected[i + channel], [](unsigned char b) { return b == 0; })) {
+      hidden += std::any_of(&expected[i + channel], &expected[i + 4 * channel], [](unsigned char b) { return b != 0; });
+      std::fill(&expected[i + channel], &expected[i + 4 * channel], 0);
+    }
+  }
+  ASSERT_GT(hidden, 0u) << "the fixture has colour under alpha 0";
+  EXPECT_EQ(Bytes(zeroed.image), expected);
+  EXPECT_EQ(zeroed.hidden_colour, hidden);
+
+  for (const ImageFile* source : {&read, &zeroed}) {
+    const std::string copy = dir / (std::string("copy-") + c.file);
+    WriteImageFile(copy, source->image, source);
+    const RgbaPixels written = ReadPixels(copy, c.depth);
+    EXPECT_EQ(written.channels, 4);
+    EXPECT_EQ(written.bytes, stored.bytes) << "values changed on the way out";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ExactRoundTrip,
@@ -57,26 +79,45 @@ TEST(ImageFile, ExrColourIsUnpremultipliedOnReadAndPremultipliedOnWrite) {
   ScratchDir dir;
   RgbaPixels premultiplied;
   premultiplied.depth = PixelDepth::kArgbFloat;
-  premultiplied.width = 3;
+  premultiplied.width = 4;
   premultiplied.height = 1;
-  premultiplied.bytes.resize(3 * 4 * 4);
-  const float values[] = {0.25f, 0.5f, 0.125f, 0.5f,   // straight (0.5, 1, 0.25) at alpha 0.5
-                          0.3f, 0.2f, 0.1f, 0.0f,      // alpha 0: colour kept as stored
-                          2.0f, 1.0f, 0.0f, 1.0f};     // opaque, above 1 stays above 1
+  premultiplied.bytes.resize(4 * 4 * 4);
+  const float values[] = {0.25f, 0.5f, 0.125f, 0.5f,  // straight (0.5, 1, 0.25) at alpha 0.5
+                          0.3f, 0.2f, 0.1f, 0.0f,     // light at alpha 0: an additive glow
+                          2.0f, 1.0f, 0.0f, 1.0f,     // opaque, above 1 stays above 1
+                          0.7f, 0.6f, 0.5f, 0.0f};    // another glow pixel
   std::memcpy(premultiplied.bytes.data(), values, sizeof values);
   WritePixels(dir / "p.exr", premultiplied, "float", /*associated_alpha=*/true);
 
+  ReadOptions keep;
+  keep.keep_hidden_colour = true;
+  const ImageFile kept = ReadImageFile(dir / "p.exr", keep);
   const ImageFile read = ReadImageFile(dir / "p.exr");
   ASSERT_EQ(read.image.depth, PixelDepth::kArgbFloat);
-  const float* argb = reinterpret_cast<const float*>(read.image.pixels.data());
-  const float expected[] = {0.5f, 0.5f, 1.0f, 0.25f, 0.0f, 0.3f, 0.2f, 0.1f, 1.0f, 2.0f, 1.0f, 0.0f};
-  for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(argb[i], expected[i]) << i;
+  const float straight[] = {0.5f, 0.5f, 1.0f, 0.25f, 0.0f, 0.3f, 0.2f, 0.1f, 1.0f, 2.0f, 1.0f, 0.0f, 0.0f, 0.7f, 0.6f, 0.5f};
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_FLOAT_EQ(reinterpret_cast<const float*>(kept.image.pixels.data())[i], straight[i]) << i;
+    const float handed_over = (i >= 5 && i < 8) || i >= 13 ? 0.0f : straight[i];
+    EXPECT_FLOAT_EQ(reinterpret_cast<const float*>(read.image.pixels.data())[i], handed_over) << i;
+  }
+  EXPECT_EQ(read.light_at_zero_alpha, std::vector<size_t>({1, 3}));
 
-  WriteImageFile(dir / "q.exr", read.image, &read);
-  const RgbaPixels back = ReadPixels(dir / "q.exr", PixelDepth::kArgbFloat);
-  // Alpha 0 loses the colour on the way out, as premultiplied storage must.
-  const float expected_back[] = {0.25f, 0.5f, 0.125f, 0.5f, 0, 0, 0, 0, 2.0f, 1.0f, 0.0f, 1.0f};
-  for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(back.data<float>()[i], expected_back[i]) << i;
+  // Unchanged, every value goes out as stored, the glow included.
+  WriteImageFile(dir / "same.exr", read.image, &read);
+  EXPECT_EQ(ReadPixels(dir / "same.exr", PixelDepth::kArgbFloat).bytes, premultiplied.bytes);
+  EXPECT_EQ(LostLightAtZeroAlpha(read, read.image), 0u);
+
+  // Where the render changed a pixel its own value is premultiplied; a changed glow pixel loses
+  // its light, and is counted.
+  ArgbImage changed = read.image;
+  const float rendered[] = {0.25f, 0.2f, 0.4f, 0.8f, 0.5f, 1.0f, 0.5f, 0.0f};  // pixels 0 and 1
+  std::memcpy(changed.pixels.data(), rendered, sizeof rendered);
+  WriteImageFile(dir / "changed.exr", changed, &read);
+  const RgbaPixels back = ReadPixels(dir / "changed.exr", PixelDepth::kArgbFloat);
+  const float expected_back[] = {0.05f, 0.1f, 0.2f, 0.25f, 0.5f, 0.25f, 0.0f, 0.5f,
+                                 2.0f, 1.0f, 0.0f, 1.0f, 0.7f, 0.6f, 0.5f, 0.0f};
+  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(back.data<float>()[i], expected_back[i]) << i;
+  EXPECT_EQ(LostLightAtZeroAlpha(read, changed), 1u);
 }
 
 TEST(ImageFile, HalfExrStaysHalfAndIntegersGoToExrNormalised) {
@@ -111,6 +152,26 @@ TEST(ImageFile, TiffWithAssociatedAlphaIsUnpremultiplied) {
   EXPECT_EQ(Bytes(read.image), std::vector<unsigned char>({128, 128, 64, 0}));
 }
 
+TEST(ImageFile, TiffWithAssociatedAlphaIsWrittenPremultipliedAgain) {
+  ScratchDir dir;
+  RgbaPixels p;
+  p.depth = PixelDepth::kArgb8;
+  p.width = 2;
+  p.height = 1;
+  p.bytes = {64, 32, 0, 128, 10, 20, 30, 40};
+  WritePixels(dir / "assoc.tif", p, "", /*associated_alpha=*/true);
+  const ImageFile read = ReadImageFile(dir / "assoc.tif");
+  ArgbImage rendered = read.image;
+  const uint8_t changed[] = {100, 200, 100, 50};  // pixel 0, straight
+  std::memcpy(rendered.pixels.data(), changed, 4);
+  WriteImageFile(dir / "out.tif", rendered, &read);
+  EXPECT_EQ(ReadPixels(dir / "out.tif", PixelDepth::kArgb8).bytes,
+            std::vector<unsigned char>({78, 39, 20, 100, 10, 20, 30, 40}))
+      << "pixel 0 premultiplied, pixel 1 as stored";
+  auto in = OIIO::ImageInput::open(dir / "out.tif");
+  EXPECT_EQ(in->spec().get_int_attribute("oiio:UnassociatedAlpha", 0), 0);
+}
+
 TEST(ImageFile, FilesWithoutAlphaAreOpaqueAndGreyFillsEveryColour) {
   ScratchDir dir;
   RgbaPixels rgb = RandomPixels(PixelDepth::kArgb16, 3, 2, 1, 3);
@@ -125,7 +186,10 @@ TEST(ImageFile, FilesWithoutAlphaAreOpaqueAndGreyFillsEveryColour) {
   grey.channels = 2;  // grey and alpha
   grey.bytes = {10, 200, 30, 0};
   WritePixels(dir / "grey.png", grey);
-  EXPECT_EQ(Bytes(ReadImageFile(dir / "grey.png").image), std::vector<unsigned char>({200, 10, 10, 10, 0, 30, 30, 30}));
+  ReadOptions keep;
+  keep.keep_hidden_colour = true;
+  EXPECT_EQ(Bytes(ReadImageFile(dir / "grey.png", keep).image),
+            std::vector<unsigned char>({200, 10, 10, 10, 0, 30, 30, 30}));
 }
 
 TEST(ImageFile, FloatToPngIsStoredAtSixteenBits) {
@@ -239,6 +303,92 @@ TEST(ImageFile, AWriteReplacesAnExistingFileWhole) {
   const RgbaPixels back = ReadPixels(dir / "out.png", PixelDepth::kArgb8);
   EXPECT_EQ(back.width, 2);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>({"out.png"}));
+}
+
+}  // namespace
+}  // namespace smeartrace::cli
+
+namespace smeartrace::cli {
+namespace {
+
+using namespace testing;
+
+// A render that gives an opaque file transparency, or a grey file colour, cannot keep the
+// file's channels: alpha, or red, green and blue, are added.
+TEST(ImageFile, LayoutGrowsWhereTheRenderNeedsIt) {
+  ScratchDir dir;
+  const struct {
+    const char* name;
+    int channels;
+    int pixel;     // which channel of pixel 0 the render changes (ARGB order)
+    int value;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"rgb-gains-alpha.png", 3, 0, 200, {"R", "G", "B", "A"}},
+      {"grey-gains-alpha.png", 1, 0, 200, {"Y", "A"}},
+      {"grey-gains-colour.png", 1, 1, 9, {"R", "G", "B"}},
+      {"grey-alpha-gains-colour.png", 2, 3, 9, {"R", "G", "B", "A"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WritePixels(dir / c.name, RandomPixels(PixelDepth::kArgb8, 3, 2, 4, c.channels));
+    const ImageFile read = ReadImageFile(dir / c.name);
+    ArgbImage rendered = read.image;
+    rendered.pixels[static_cast<size_t>(c.pixel)] = static_cast<unsigned char>(c.value);
+    const std::string out = dir / (std::string("out-") + c.name);
+    WriteImageFile(out, rendered, &read);
+    auto in = OIIO::ImageInput::open(out);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->spec().channelnames, c.written);
+    // Every value as rendered (grey is read back as filling red, green and blue).
+    EXPECT_EQ(ReadImageFile(out).image.pixels, rendered.pixels);
+  }
+}
+
+// Decoding sRGB into linear light and encoding it again gives every 8-bit value back, and every
+// 16-bit value within one level (OpenImageIO's transfer functions are within about 1.4e-5 of the
+// exact curve, finer than 8 bits but not than 16).
+TEST(ImageFile, LinearLightRoundTripsEveryIntegerValue) {
+  ScratchDir dir;
+  for (const PixelDepth depth : {PixelDepth::kArgb8, PixelDepth::kArgb16}) {
+    SCOPED_TRACE(depth == PixelDepth::kArgb8 ? "8 bits" : "16 bits");
+    RgbaPixels ramp;
+    ramp.depth = depth;
+    ramp.width = 256;
+    ramp.height = depth == PixelDepth::kArgb8 ? 1 : 256;
+    ramp.channels = 3;
+    ramp.bytes.resize(static_cast<size_t>(ramp.width) * ramp.height * 3 * (depth == PixelDepth::kArgb8 ? 1 : 2));
+    for (int i = 0; i < ramp.width * ramp.height; ++i) {
+      for (int c = 0; c < 3; ++c) {
+        if (depth == PixelDepth::kArgb8) ramp.data<uint8_t>()[3 * i + c] = static_cast<uint8_t>(i);
+        if (depth == PixelDepth::kArgb16) ramp.data<uint16_t>()[3 * i + c] = static_cast<uint16_t>(i);
+      }
+    }
+    WritePixels(dir / "ramp.png", ramp);
+    ReadOptions linear;
+    linear.linear = true;
+    const ImageFile read = ReadImageFile(dir / "ramp.png", linear);
+    ASSERT_EQ(read.image.depth, PixelDepth::kArgbFloat);
+    const float* argb = reinterpret_cast<const float*>(read.image.pixels.data());
+    const double top = depth == PixelDepth::kArgb8 ? 255.0 : 65535.0;
+    for (const int value : {1, 10, 200, 255}) {
+      const double v = value / top;
+      const double exact = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+      EXPECT_NEAR(argb[4 * value + 1], exact, exact * 2e-5) << value;
+    }
+    // Every pixel counts as changed, so every value goes through the encoding.
+    ImageFile unlike = read;
+    for (size_t i = 0; i < unlike.image.pixels.size(); i += 16) unlike.image.pixels[i] ^= 1;
+    WriteImageFile(dir / "back.png", read.image, &unlike);
+    const RgbaPixels back = ReadPixels(dir / "back.png", depth);
+    if (depth == PixelDepth::kArgb8) {
+      EXPECT_EQ(back.bytes, ramp.bytes);
+    } else {
+      for (int i = 0; i < 256 * 256 * 3; ++i) {
+        ASSERT_NEAR(back.data<uint16_t>()[i], ramp.data<uint16_t>()[i], 1) << "value " << i / 3;
+      }
+    }
+  }
 }
 
 }  // namespace

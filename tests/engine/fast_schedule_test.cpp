@@ -2,6 +2,7 @@
 // padded and bottom-up rows, straight, curved, closed, degenerate, off-image and NaN paths,
 // every control including the ends of its range) must give the same output bytes and the same
 // progress reports, at 1, 2 and 7 threads, on every vector path the processor has.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -155,9 +156,16 @@ Render RenderScene(Scene& scene, const ExecutionOptions& options) {
   return r;
 }
 
+// Every vector path this processor can run, each once.
 std::vector<VectorIsa> VectorPaths() {
-  std::vector<VectorIsa> paths{VectorIsa::kScalar, VectorIsa::kBaseline};
-  if (ChooseVectorPath(VectorIsa::kBest) != ChooseVectorPath(VectorIsa::kBaseline)) paths.push_back(VectorIsa::kBest);
+  std::vector<VectorIsa> paths;
+  std::vector<VectorPath> seen;
+  for (VectorIsa isa : {VectorIsa::kScalar, VectorIsa::kBaseline, VectorIsa::kAvx2, VectorIsa::kBest}) {
+    const VectorPath path = ChooseVectorPath(isa);
+    if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+    seen.push_back(path);
+    paths.push_back(isa);
+  }
   return paths;
 }
 
@@ -200,6 +208,53 @@ TEST(FastSchedule, CountsBeyondTheTaperTableMatchTheReference) {
   EXPECT_TRUE(got.bytes == expected.bytes);
   EXPECT_EQ(got.progress, expected.progress);
   EXPECT_TRUE(expected.bytes != scene.input.bytes) << "nothing was blurred: the case shows nothing";
+}
+
+// Images taller than the rows a render takes at a time: the field is found, smoothed and used a
+// band at a time in a reused block of rows, so the rows within the smoothing radius of a band's
+// edge, the image's last rows and the progress reports between bands must all come out as the
+// whole-field reference has them.
+struct TallCase {
+  const char* name;
+  int32_t width, height;
+  float smoothness;
+  int32_t threads;
+};
+
+TEST(FastSchedule, TallImagesMatchTheReferenceAcrossBands) {
+  const TallCase cases[] = {
+      {"no_smoothing_three_bands", 13, 250, 0.0f, 1},
+      {"radius_7_band_edges", 11, 317, 0.123f, 2},
+      {"radius_25_default", 9, 420, 0.5f, 2},
+      {"radius_50_more_than_half_a_band", 7, 333, 1.0f, 1},
+      {"many_threads_wider_bands", 10, 701, 1.0f, 7},
+      {"last_band_one_row", 5, 201, 0.5f, 2},
+  };
+  for (const TallCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene = RandomScene(7);
+    scene.depth = PixelDepth::kArgb8;
+    scene.input = Image(c.width, c.height, PixelDepth::kArgb8, 4, false);
+    std::mt19937 rng(11);
+    FillPixels(rng, scene.input, PixelDepth::kArgb8);
+    // A path that turns, so that the direction changes down the image and smoothing matters.
+    scene.path = {{0, 0, 0, 0, 40, 0.3 * c.height}, {c.width * 0.5, c.height * 0.5, -30, 0.4 * c.height, 40, 0.6 * c.height},
+                  {static_cast<double>(c.width), static_cast<double>(c.height), 0, 0.9 * c.height, 0, 0}};
+    scene.settings = BlurSettings{};
+    scene.settings.amount = 12.0f;
+    scene.settings.smoothness = c.smoothness;
+    ExecutionOptions reference;
+    reference.schedule = Schedule::kReference;
+    const Render expected = RenderScene(scene, reference);
+    for (VectorIsa isa : VectorPaths()) {
+      ExecutionOptions fast;
+      fast.threads = c.threads;
+      fast.vector_isa = isa;
+      const Render got = RenderScene(scene, fast);
+      ASSERT_EQ(got.progress, expected.progress);
+      ASSERT_TRUE(got.bytes == expected.bytes) << "isa " << static_cast<int>(isa);
+    }
+  }
 }
 
 // The field itself, compared cell by cell (direction and path position), where the nearest-sample
