@@ -33,7 +33,8 @@ struct RenderOptions {
 // `controls` gives the full parameter array with the user's control values at each frame.
 void RunRender(const EffectModule& module, const ControlTimeline& controls, const RenderOptions& options);
 
-// Writes before.png, after.png and field.png into `directory`, creating it if needed.
+// Writes before.png, after.png (the demo's controls), defaults.png (the default controls) and
+// field.png into `directory`, creating it if needed.
 void RunDemo(const EffectModule& module, const std::string& directory, bool quiet);
 
 // Prints the registration values, the global set-up values, the parameter table, the decoded

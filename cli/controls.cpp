@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "cli_error.h"
+#include "control_units.h"
 
 namespace smeartrace::cli {
 namespace {
@@ -114,8 +115,9 @@ ControlOptions::ControlOptions(const std::vector<PF_ParamDef>& declared, CLI::Ap
     option->index = i;
     option->flag = "--" + name;
     const bool is_flag = def.param_type == PF_Param_CHECKBOX && !def.u.bd.dflt;
-    const std::string about = std::string(def.name) + (is_flag ? ": off unless given"
-                                                               : ": " + DescribeRange(def) + ", default " + DescribeDefault(def));
+    std::string about = std::string(def.name) + (is_flag ? ": off unless given"
+                                                         : ": " + DescribeRange(def) + ", default " + DescribeDefault(def));
+    if (const std::string_view unit = ControlUnit(def.name); !unit.empty()) about += " (" + std::string(unit) + ")";
     switch (def.param_type) {
       case PF_Param_FLOAT_SLIDER:
         option->cli = command.add_option(option->flag, option->text, about)->type_name("NUMBER");

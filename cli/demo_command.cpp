@@ -1,9 +1,12 @@
-// `smeartrace demo`: the built-in picture and path through the module at the controls' defaults.
+// `smeartrace demo`: the built-in picture and path through the module, at the demo's controls
+// and, for comparison, at the controls' defaults.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "cli_error.h"
 #include "commands.h"
+#include "controls.h"
 #include "demo_scene.h"
 #include "field_preview.h"
 #include "image_file.h"
@@ -12,40 +15,75 @@
 
 namespace smeartrace::cli {
 namespace fs = std::filesystem;
+namespace {
+
+ArgbImage Render(const EffectModule& module, const ArgbImage& before, const std::vector<PF_PathVertex>& vertices,
+                 const std::vector<PF_ParamDef>& params, ProgressBar& bar, size_t unit) {
+  ArgbImage after(before.depth, before.width, before.height);
+  RenderRequest request;
+  request.input = &before;
+  request.output = &after;
+  request.params = params;
+  request.path = vertices;
+  request.progress = [&bar, unit](int32_t current, int32_t total) { bar.Report(unit, current, total); };
+  module.Render(request);
+  return after;
+}
+
+// The demo's controls set on the parameter array, and the same as command-line options.
+std::string SetDemoControls(std::vector<PF_ParamDef>& params) {
+  std::string options;
+  for (const DemoControl& control : kDemoControls) {
+    for (PF_ParamDef& def : params) {
+      if (std::strcmp(def.name, control.name) != 0) continue;
+      if (def.param_type == PF_Param_FLOAT_SLIDER) def.u.fs_d.value = control.value;
+      if (def.param_type == PF_Param_SLIDER) def.u.sd.value = static_cast<A_long>(control.value);
+      char text[64];
+      std::snprintf(text, sizeof text, "%s--%s %g", options.empty() ? "" : " ", OptionName(def.name).c_str(),
+                    control.value);
+      options += text;
+    }
+  }
+  return options;
+}
+
+}  // namespace
 
 void RunDemo(const EffectModule& module, const std::string& directory, bool quiet) {
   std::error_code error;
   fs::create_directories(directory, error);
   if (error) throw CliError("cannot create " + directory + ": " + error.message());
   const fs::path dir(directory);
-  for (const char* name : {"before.png", "after.png", "field.png"}) CheckOutputFile(dir / name);
+  constexpr const char* kFiles[] = {"before.png", "after.png", "defaults.png", "field.png"};
+  for (const char* name : kFiles) CheckOutputFile(dir / name);
 
   const ArgbImage before = DemoPicture();
   const std::vector<PF_PathVertex> vertices = ParseSvgPathData(kDemoPath);
-  std::vector<PF_ParamDef> params = module.params();
-  for (PF_ParamDef& def : params) {
+  std::vector<PF_ParamDef> defaults = module.params();
+  for (PF_ParamDef& def : defaults) {
     if (def.param_type == PF_Param_PATH) def.u.path_d.path_id = EffectModule::kPathId;
   }
+  std::vector<PF_ParamDef> params = defaults;
+  const std::string options = SetDemoControls(params);
 
-  ArgbImage after(before.depth, before.width, before.height);
+  ArgbImage after, at_defaults;
   {
-    ProgressBar bar(1, ProgressBar::WantedOnStderr(quiet));
-    RenderRequest request;
-    request.input = &before;
-    request.output = &after;
-    request.params = params;
-    request.path = vertices;
-    request.progress = [&bar](int32_t current, int32_t total) { bar.Report(0, current, total); };
-    module.Render(request);
+    ProgressBar bar(2, ProgressBar::WantedOnStderr(quiet));
+    after = Render(module, before, vertices, params, bar, 0);
+    at_defaults = Render(module, before, vertices, defaults, bar, 1);
   }
   const ArgbImage field = RenderFieldPreview(vertices, before.width, before.height, PreviewSettings(params, {1, 1}));
 
   WriteImageFile(dir / "before.png", before);
   WriteImageFile(dir / "after.png", after);
+  WriteImageFile(dir / "defaults.png", at_defaults);
   WriteImageFile(dir / "field.png", field);
   if (!quiet) {
-    std::printf("Rendered the demo path \"%s\" with the default controls:\n", kDemoPath);
-    for (const char* name : {"before.png", "after.png", "field.png"}) std::printf("  %s\n", (dir / name).c_str());
+    std::printf("Rendered the demo path \"%s\" with %s:\n", kDemoPath, options.c_str());
+    std::printf("  %s  the picture\n", (dir / "before.png").c_str());
+    std::printf("  %s  with %s\n", (dir / "after.png").c_str(), options.c_str());
+    std::printf("  %s  with the default controls, for comparison\n", (dir / "defaults.png").c_str());
+    std::printf("  %s  the direction field of after.png\n", (dir / "field.png").c_str());
   }
 }
 

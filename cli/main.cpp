@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "controls.h"
 #include "effect_module.h"
+#include "option_suggestion.h"
 #include "pixel_options.h"
 #include "program_version.h"
 
@@ -139,9 +140,10 @@ int Run(int argc, char** argv) {
   if (module) controls.emplace(module->params(), *render);
 
   std::string demo_dir = "out/demo";
-  CLI::App* demo = app.add_subcommand("demo", "Render the built-in picture and path with the default controls");
+  CLI::App* demo = app.add_subcommand(
+      "demo", "Render the built-in picture and path at settings that show the effect, and at the default controls");
   demo->fallthrough();
-  demo->add_option("-o,--output", demo_dir, "Directory for before.png, after.png and field.png")
+  demo->add_option("-o,--output", demo_dir, "Directory for before.png, after.png, defaults.png and field.png")
       ->capture_default_str();
 
   CLI::App* info = app.add_subcommand(
@@ -159,6 +161,12 @@ int Run(int argc, char** argv) {
       }
     }
     const std::string hint = where == &app ? "smeartrace --help" : "smeartrace " + where->get_name() + " --help";
+    const std::vector<std::string> known = LongOptionNames(*where);
+    if (const auto unknown = FirstUnknownOption(std::vector<std::string>(argv + 1, argv + argc), known)) {
+      const auto nearest = NearestOption(*unknown, known);
+      return Fail("unknown option " + *unknown + (nearest ? ", did you mean " + *nearest + "?" : "") + " (see " + hint + ")",
+                  kExitUsage);
+    }
     return Fail(std::string(e.what()) + " (see " + hint + ")", kExitUsage);
   }
   g_show_debug_output = verbose;

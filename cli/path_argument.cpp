@@ -16,13 +16,24 @@ namespace {
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
   if (text.size() < suffix.size()) return false;
   return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// Names the chosen path so that a document with several says which one the render used.
+std::string DescribeSvgPath(const std::string& file, const SvgPath& path, bool chosen_by_id) {
+  std::string text = file + (path.id.empty() ? ", a path without id" : ", id \"" + path.id + "\"");
+  if (!chosen_by_id && path.path_count > 1) text += " (the first of " + std::to_string(path.path_count) + " paths)";
+  return text;
 }
 
 }  // namespace
 
 std::vector<PF_PathVertex> LoadPathArgument(const std::string& argument, const std::optional<std::string>& svg_id,
                                             uint64_t max_vertices) {
+  return LoadPath(argument, svg_id, max_vertices).vertices;
+}
+
+PathSource LoadPath(const std::string& argument, const std::optional<std::string>& svg_id, uint64_t max_vertices) {
   const bool is_svg = EndsWithNoCase(argument, ".svg");
   const bool is_json = EndsWithNoCase(argument, ".json");
   if (svg_id && !is_svg) throw UsageError("--path-id needs --path to name an .svg file");
@@ -30,20 +41,25 @@ std::vector<PF_PathVertex> LoadPathArgument(const std::string& argument, const s
     throw CliError("cannot read path file " + argument + ": no such file");
   }
 
-  std::vector<PF_PathVertex> vertices;
+  PathSource source;
+  std::vector<PF_PathVertex>& vertices = source.vertices;
   if (is_svg) {
-    vertices = ReadSvgFilePath(argument, svg_id);
+    SvgPath path = ReadSvgPath(argument, svg_id);
+    source.description = DescribeSvgPath(argument, path, svg_id.has_value());
+    vertices = std::move(path.vertices);
   } else if (is_json) {
     vertices = ReadJsonVertices(argument);
+    source.description = argument;
   } else {
     vertices = ParseSvgPathData(argument);
+    source.description = "path data";
   }
   if (vertices.size() < 2) throw CliError("the path has no segment: it needs a start point and at least one more");
   if (vertices.size() > max_vertices) {
     throw CliError("the path has " + std::to_string(vertices.size()) + " vertices, more than the limit of " +
                    std::to_string(max_vertices) + " (raise it with --max-path-vertices)");
   }
-  return vertices;
+  return source;
 }
 
 }  // namespace smeartrace::cli

@@ -25,8 +25,7 @@ bool EndsWithNoCase(const std::string& text, const char* suffix) {
                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; });
 }
 
-std::vector<PF_PathVertex> LoadOne(const std::string& argument, const std::optional<std::string>& svg_id,
-                                   uint64_t max_vertices) {
+PathSource LoadOne(const std::string& argument, const std::optional<std::string>& svg_id, uint64_t max_vertices) {
   std::error_code error;
   if (!EndsWithNoCase(argument, ".svg") && !EndsWithNoCase(argument, ".json") &&
       fs::is_regular_file(argument, error)) {
@@ -37,12 +36,12 @@ std::vector<PF_PathVertex> LoadOne(const std::string& argument, const std::optio
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) throw CliError("cannot read path file " + argument);
     try {
-      return LoadPathArgument(text, svg_id, max_vertices);
+      return PathSource{LoadPathArgument(text, svg_id, max_vertices), argument + " (path data)"};
     } catch (const CliError& e) {
       throw CliError(argument + ": " + e.what(), e.exit_status());
     }
   }
-  return LoadPathArgument(argument, svg_id, max_vertices);
+  return LoadPath(argument, svg_id, max_vertices);
 }
 
 }  // namespace
@@ -70,7 +69,7 @@ PathTrack PathTrack::Load(const std::string& argument, const std::optional<std::
   return track;
 }
 
-std::span<const PF_PathVertex> PathTrack::At(int frame) const {
+const PathSource& PathTrack::Source(int frame) const {
   auto after = std::upper_bound(paths_.begin(), paths_.end(), frame,
                                 [](int f, const auto& entry) { return f < entry.first; });
   return after == paths_.begin() ? paths_.front().second : std::prev(after)->second;

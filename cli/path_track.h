@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "path_argument.h"
 #include "resource_limits.h"
 #include "smeartrace_engine.h"
 
@@ -30,11 +31,15 @@ class PathTrack {
 
   // The path at `frame`: that frame's own, else the one of the nearest earlier frame read, else
   // the first (a path held outside the frames read, as a host holds a mask's shape).
-  std::span<const PF_PathVertex> At(int frame) const;
+  std::span<const PF_PathVertex> At(int frame) const { return Source(frame).vertices; }
+  // Which path that is, for the renderer's report (see PathSource).
+  const std::string& Description(int frame) const { return Source(frame).description; }
 
  private:
+  const PathSource& Source(int frame) const;
+
   bool animated_ = false;
-  std::vector<std::pair<int, std::vector<PF_PathVertex>>> paths_;  // ascending frames
+  std::vector<std::pair<int, PathSource>> paths_;  // ascending frames
 };
 
 }  // namespace smeartrace::cli

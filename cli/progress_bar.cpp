@@ -2,17 +2,24 @@
 // shown value changes, so that per-row progress reports cost next to nothing.
 #include "progress_bar.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
 
 namespace smeartrace::cli {
 
-ProgressBar::ProgressBar(size_t units, bool enabled) : enabled_(enabled), fraction_(units, 0.0) {}
+ProgressBar::ProgressBar(size_t units, bool enabled) : enabled_(enabled), fraction_(units, 0.0) {
+  if (enabled_) terminal_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+}
 
-ProgressBar::~ProgressBar() { Finish(); }
+ProgressBar::~ProgressBar() {
+  Finish();
+  if (terminal_ >= 0) ::close(terminal_);
+}
 
 bool ProgressBar::WantedOnStderr(bool quiet) { return !quiet && ::isatty(STDERR_FILENO); }
 
@@ -47,6 +54,22 @@ void ProgressBar::Finish() {
   std::fflush(stderr);
   drawn_ = false;
   enabled_ = false;
+}
+
+void ProgressBar::PrintAbove(const std::string& line) {
+  std::lock_guard lock(mutex_);
+  if (!enabled_) return;
+  // Carriage return and erase-line clear the bar before the text takes its place.
+  const std::string text = "\r\033[K" + line + "\n";
+  std::fflush(stderr);
+  const int fd = terminal_ >= 0 ? terminal_ : STDERR_FILENO;
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a terminal gone away: the line is lost, the render goes on
+    done += static_cast<size_t>(n);
+  }
+  if (drawn_) DrawLocked(true);
 }
 
 void ProgressBar::DrawLocked(bool force) {

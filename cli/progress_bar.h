@@ -24,6 +24,10 @@ class ProgressBar {
   // Ends the bar's line (call before printing anything else to standard error).
   void Finish();
 
+  // When the bar is shown: prints `line` on a line of its own above it (the bar is drawn again
+  // below). Thread-safe; does nothing once the bar has finished or when it is not shown.
+  void PrintAbove(const std::string& line);
+
   // Whether a bar should be drawn: standard error is a terminal and quiet was not asked for.
   static bool WantedOnStderr(bool quiet);
 
@@ -42,6 +46,9 @@ class ProgressBar {
   int last_permille_ = -1;
   std::chrono::steady_clock::time_point last_draw_{};
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  // The terminal as standard error was when the bar began: PNG reads point standard error
+  // elsewhere for a moment (see image_file.cpp), and a summary line must not be lost then.
+  int terminal_ = -1;
 };
 
 }  // namespace smeartrace::cli

@@ -20,11 +20,13 @@
 #include "commands.h"
 #include "engine_budget.h"
 #include "field_preview.h"
+#include "file_summary.h"
 #include "frame_sequence.h"
 #include "image_file.h"
 #include "output_depth.h"
 #include "path_argument.h"
 #include "path_track.h"
+#include "path_warnings.h"
 #include "progress_bar.h"
 #include "source_protection.h"
 
@@ -243,8 +245,12 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
   const CoreShare share = ShareCores(options.jobs, options.threads, frames.size(), std::thread::hardware_concurrency());
   const PngCompression png = options.png_compression == "smallest" ? PngCompression::kSmallest : PngCompression::kFast;
 
-  ProgressBar bar(frames.size(), ProgressBar::WantedOnStderr(options.quiet));
+  // A person at a terminal sees the bar and a line per written file.
+  const bool at_terminal = ProgressBar::WantedOnStderr(options.quiet);
+  ProgressBar bar(frames.size(), at_terminal);
   std::vector<FrameTimes> times(frames.size());
+  std::vector<std::chrono::steady_clock::time_point> started(frames.size());
+  PathWarningLog path_warnings;
   std::vector<std::string> warnings(frames.size());
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
@@ -282,6 +288,9 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
         warnings[done->index] = LostLightWarning(frame.input, LostLightAtZeroAlpha(done->input, done->output));
         times[done->index].write = SecondsSince(start);
         bar.Report(done->index, 1, 1);
+        if (at_terminal) {
+          bar.PrintAbove(FileSummary(frame.output, SecondsSince(started[done->index]), "path: " + path.Description(frame.number)));
+        }
       });
     }
   });
@@ -290,12 +299,14 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
     for (size_t i; !failed && (i = next++) < frames.size();) {
       const Frame& frame = frames[i];
       guarded(frame, [&] {
-        auto start = std::chrono::steady_clock::now();
+        auto start = started[i] = std::chrono::steady_clock::now();
         ImageFile input = ReadImageFile(
             frame.input, ReadOptions{options.limits.max_pixels, options.pixels.keep_hidden_colour, options.pixels.linear});
         times[i].read = SecondsSince(start);
-        ArgbImage output(input.image.depth, input.image.width, input.image.height);
         const std::vector<PF_ParamDef> params = controls.At(frame.number);
+        path_warnings.Check(frame.number, path.At(frame.number), PreviewSettings(params, downsample), input.image.width,
+                            input.image.height);
+        ArgbImage output(input.image.depth, input.image.width, input.image.height);
         RenderRequest request;
         request.input = &input.image;
         request.output = &output;
@@ -311,9 +322,14 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
           module.Render(request);
         }
         if (i == 0 && options.field_preview) {
+          const auto field_start = std::chrono::steady_clock::now();
           const ArgbImage field = RenderFieldPreview(path.At(frame.number), output.width, output.height,
                                                      PreviewSettings(params, downsample));
           WriteImageFile(*options.field_preview, field);
+          if (at_terminal) {
+            bar.PrintAbove(FileSummary(*options.field_preview, SecondsSince(field_start),
+                                       "direction field of path: " + path.Description(frame.number)));
+          }
         }
         queue.Push(Rendered{i, std::move(input), std::move(output)});
       });
@@ -328,6 +344,7 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
   queue.Close();
   writer.join();
   bar.Finish();
+  if (!failed) path_warnings.Print(frames.size());
   for (const std::string& warning : warnings) {
     if (!warning.empty()) std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
   }

@@ -1,6 +1,7 @@
 // pugixml finds the path element; SVG++ parses its transform lists (joined into one matrix per
-// attribute) and svg_path_data.cpp its path data. An affine map sends a cubic's control points
-// to the control points of the mapped cubic, so transforming the vertices is exact.
+// attribute), svg_viewport.cpp the root's viewBox and size, and svg_path_data.cpp the path data.
+// An affine map sends a cubic's control points to the control points of the mapped cubic, so
+// transforming the vertices is exact.
 #include "svg_file.h"
 
 #include <array>
@@ -11,6 +12,7 @@
 
 #include "cli_error.h"
 #include "svg_path_data.h"
+#include "svg_viewport.h"
 
 namespace smeartrace::cli {
 namespace {
@@ -47,10 +49,22 @@ Affine ParseTransform(const char* text, const pugi::xml_node& element) {
   return collector.matrix;
 }
 
-bool IsPath(const pugi::xml_node& node) {
+bool IsElement(const pugi::xml_node& node, const char* local_name) {
   const char* name = node.name();
   const char* colon = std::strchr(name, ':');  // a prefixed SVG namespace, e.g. svg:path
-  return std::strcmp(colon ? colon + 1 : name, "path") == 0;
+  return node.type() == pugi::node_element && std::strcmp(colon ? colon + 1 : name, local_name) == 0;
+}
+
+bool IsPath(const pugi::xml_node& node) { return IsElement(node, "path"); }
+
+// The root's viewBox and size as a transform; none when the root is not an <svg>.
+Affine RootViewport(const pugi::xml_document& document) {
+  const pugi::xml_node root = document.document_element();
+  if (!IsElement(root, "svg")) return Affine{};
+  const ViewportMap map = RootViewportMap(root.attribute("width").value(), root.attribute("height").value(),
+                                          root.attribute("viewBox").value(),
+                                          root.attribute("preserveAspectRatio").value());
+  return Affine{map.scale_x, 0, 0, map.scale_y, map.translate_x, map.translate_y};
 }
 
 pugi::xml_node FindPath(const pugi::xml_document& document, const std::optional<std::string>& id) {
@@ -63,15 +77,15 @@ pugi::xml_node FindPath(const pugi::xml_document& document, const std::optional<
 
 }  // namespace
 
-std::vector<PF_PathVertex> ReadSvgFilePath(const std::filesystem::path& file, const std::optional<std::string>& id) {
+SvgPath ReadSvgPath(const std::filesystem::path& file, const std::optional<std::string>& id) {
   pugi::xml_document document;
-  const pugi::xml_parse_result result = document.load_file(file.c_str());
-  if (result.status == pugi::status_file_not_found || result.status == pugi::status_io_error) {
-    throw CliError("cannot read " + file.string() + ": " + result.description());
+  const pugi::xml_parse_result parsed = document.load_file(file.c_str());
+  if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error) {
+    throw CliError("cannot read " + file.string() + ": " + parsed.description());
   }
-  if (!result) {
-    throw CliError("cannot parse " + file.string() + " at byte " + std::to_string(result.offset) + ": " +
-                   result.description());
+  if (!parsed) {
+    throw CliError("cannot parse " + file.string() + " at byte " + std::to_string(parsed.offset) + ": " +
+                   parsed.description());
   }
   const pugi::xml_node path = FindPath(document, id);
   if (!path) {
@@ -80,25 +94,38 @@ std::vector<PF_PathVertex> ReadSvgFilePath(const std::filesystem::path& file, co
   }
   if (!IsPath(path)) throw CliError("element \"" + *id + "\" in " + file.string() + " is not a <path>");
 
-  std::vector<PF_PathVertex> vertices;
+  SvgPath result;
+  result.id = path.attribute("id").value();
+  document.find_node([&](const pugi::xml_node& node) {
+    result.path_count += IsPath(node);
+    return false;
+  });
+  std::vector<PF_PathVertex>& vertices = result.vertices;
+  Affine transform;  // outermost first
   try {
     vertices = ParseSvgPathData(path.attribute("d").value());
+    transform = RootViewport(document);
   } catch (const CliError& e) {
     throw CliError(file.string() + ": " + e.what());
   }
 
-  Affine transform;  // outermost ancestor first
+  Affine inner;  // the element's and its ancestors' transforms, outermost ancestor first
   for (pugi::xml_node node = path; node && node.type() == pugi::node_element; node = node.parent()) {
     if (pugi::xml_attribute attribute = node.attribute("transform")) {
-      transform = ParseTransform(attribute.value(), node).Then(transform);
+      inner = ParseTransform(attribute.value(), node).Then(inner);
     }
   }
+  transform = transform.Then(inner);
   for (PF_PathVertex& v : vertices) {
     transform.Apply(v.x, v.y);
     transform.Apply(v.tan_in_x, v.tan_in_y);
     transform.Apply(v.tan_out_x, v.tan_out_y);
   }
-  return vertices;
+  return result;
+}
+
+std::vector<PF_PathVertex> ReadSvgFilePath(const std::filesystem::path& file, const std::optional<std::string>& id) {
+  return ReadSvgPath(file, id).vertices;
 }
 
 }  // namespace smeartrace::cli

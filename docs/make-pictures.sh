@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the README's pictures with the renderer itself: the built-in demo (before, after at
-# the default controls, direction field) and three looks from the same picture and path.
+# the demo's settings, the same at the default controls, direction field) and three looks from
+# the same picture and path.
 # Usage: docs/make-pictures.sh [path/to/smeartrace]   (default: build/release/cli/smeartrace)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -92,7 +92,9 @@ const ErrorCase kCases[] = {
     {"JsonVertexWithoutY", {"render", "in.png", "-o", "out.png", "--path", "bad.json"}, 1, "bad.json: vertex 0 has no \"y\""},
     {"PathIdWithoutSvg", Render({"--path-id", "x"}), 2, "--path-id needs --path to name an .svg file"},
     // Options and values
-    {"UnknownOption", Render({"--blur", "3"}), 2, "not expected: 3 --blur"},
+    {"UnknownOption", Render({"--blur", "3"}), 2, "unknown option --blur, did you mean --blur-amount? (see smeartrace render --help)"},
+    {"UnknownOptionWithValue", Render({"--smothness=0.3"}), 2, "unknown option --smothness, did you mean --smoothness?"},
+    {"UnknownOptionNearNothing", Render({"--colour", "red"}), 2, "unknown option --colour (see smeartrace render --help)"},
     {"UnknownCommand", {"paint"}, 2, "unknown command \"paint\" (use render, demo or info)"},
     {"NoCommand", {}, 2, "A subcommand is required"},
     {"MissingOutput", {"render", "in.png", "--path", "M 0 0 L 1 1"}, 2, "--output is required"},

@@ -217,17 +217,32 @@ TEST(CliRender, VerboseShowsTheModulesDebugOutputForEachDepth) {
   }
 }
 
-TEST(CliDemo, WritesBeforeAfterAndFieldPictures) {
+// The demo's after.png is what `smeartrace render` makes of before.png with the settings the
+// demo names; defaults.png is the same at the default controls.
+TEST(CliDemo, WritesItsSettingsRenderTheDefaultsAndTheField) {
   ScratchDir dir;
   const CliRun run = RunCli({"demo", "-o", "pictures/demo"}, dir.path());
   ASSERT_EQ(run.exit_status, 0) << run.err;
-  const fs::path out = dir.path() / "pictures/demo";
-  const RgbaPixels before = ReadPixels((out / "before.png").string(), PixelDepth::kArgb8);
-  const RgbaPixels after = ReadPixels((out / "after.png").string(), PixelDepth::kArgb8);
-  EXPECT_EQ(before.width, after.width);
-  EXPECT_NE(before.bytes, after.bytes);
-  EXPECT_TRUE(fs::exists(out / "field.png"));
-  EXPECT_NE(run.out.find("after.png"), std::string::npos);
+  const std::string settings = "--blur-amount 12 --samples 64";
+  EXPECT_NE(run.out.find("with " + settings + ":"), std::string::npos) << run.out;
+  for (const char* name : {"before.png", "after.png", "defaults.png", "field.png"}) {
+    EXPECT_NE(run.out.find(name), std::string::npos) << name << "\n" << run.out;
+  }
+  const std::string path = "M 40 300 C 220 -40 420 400 600 60";
+  ASSERT_EQ(RunCli({"render", "pictures/demo/before.png", "-o", "settings.png", "--path", path, "--blur-amount", "12",
+                    "--samples", "64"},
+                   dir.path())
+                .exit_status,
+            0);
+  ASSERT_EQ(RunCli({"render", "pictures/demo/before.png", "-o", "defaults.png", "--path", path}, dir.path()).exit_status,
+            0);
+  const RgbaPixels after = ReadPixels(dir / "pictures/demo/after.png", PixelDepth::kArgb8);
+  const RgbaPixels defaults = ReadPixels(dir / "pictures/demo/defaults.png", PixelDepth::kArgb8);
+  EXPECT_EQ(after.bytes, ReadPixels(dir / "settings.png", PixelDepth::kArgb8).bytes);
+  EXPECT_EQ(defaults.bytes, ReadPixels(dir / "defaults.png", PixelDepth::kArgb8).bytes);
+  EXPECT_NE(after.bytes, defaults.bytes);
+  EXPECT_NE(after.bytes, ReadPixels(dir / "pictures/demo/before.png", PixelDepth::kArgb8).bytes);
+  EXPECT_EQ(ReadPixels(dir / "pictures/demo/field.png", PixelDepth::kArgb8).width, after.width);
   EXPECT_EQ(RunCli({"demo", "-o", "quiet", "--quiet"}, dir.path()).out, "");
 }
 

@@ -2,8 +2,11 @@
 // standard output and error land in files of the scratch directory.
 #include "cli_test_support.h"
 
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -80,6 +83,39 @@ CliRun RunCli(const std::vector<std::string>& args, const fs::path& working_dir,
   run.err = Slurp(capture.string() + ".err");
   fs::remove(capture.string() + ".out");
   fs::remove(capture.string() + ".err");
+  return run;
+}
+
+CliRun RunCliInTerminal(const std::vector<std::string>& args, const fs::path& working_dir) {
+  std::vector<std::string> argv_text = {CliPath()};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child < 0) throw std::runtime_error("forkpty failed");
+  if (child == 0) {
+    if (::chdir(working_dir.c_str()) == 0) ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  CliRun run;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+    if (n > 0) {
+      run.out.append(buffer, static_cast<size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // the child closed the terminal (EIO on Linux)
+    }
+  }
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
 

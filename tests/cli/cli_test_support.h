@@ -41,6 +41,11 @@ struct CliRun {
 CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& working_dir,
               const std::vector<std::string>& env = {});
 
+// Runs the built smeartrace with `args` in `working_dir` on a pseudo-terminal, as a person at a
+// terminal runs it: standard output and error both go to the terminal, whose whole output
+// comes back in `out` (`err` stays empty).
+CliRun RunCliInTerminal(const std::vector<std::string>& args, const std::filesystem::path& working_dir);
+
 std::string CliPath();
 std::string ModulePath();
 

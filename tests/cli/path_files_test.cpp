@@ -61,15 +61,54 @@ constexpr const char* kDocument = R"svg(<?xml version="1.0"?>
 TEST(SvgFile, TakesTheFirstPathWithItsAncestorsTransforms) {
   ScratchDir dir;
   const std::string file = WriteFile(dir, "mask.svg", kDocument);
-  // translate(10 20) moves every point and handle; the viewBox is not applied.
-  ExpectSameVertices(LoadPathArgument(file, std::nullopt), ParseSvgPathData("M 10 20 C 20 20 30 30 40 30"));
+  // translate(10 20) moves every point and handle, then the viewBox scales by 64/640.
+  ExpectSameVertices(LoadPathArgument(file, std::nullopt), ParseSvgPathData("M 1 2 C 2 2 3 3 4 3"));
 }
 
 TEST(SvgFile, PicksAPathByIdAndAppliesTransformsOutermostLast) {
   ScratchDir dir;
   const std::string file = WriteFile(dir, "mask.svg", kDocument);
-  // scale(2) of translate(1 1): (0,0) -> (2,2), (5,0) -> (12,2).
-  ExpectSameVertices(LoadPathArgument(file, "second"), ParseSvgPathData("M 2 2 L 12 2"));
+  // scale(2) of translate(1 1): (0,0) -> (2,2), (5,0) -> (12,2); then the viewBox's 0.1.
+  ExpectSameVertices(LoadPathArgument(file, "second"), ParseSvgPathData("M 0.2 0.2 L 1.2 0.2"));
+}
+
+TEST(SvgFile, ReportsWhichPathItTook) {
+  ScratchDir dir;
+  const std::string file = WriteFile(dir, "mask.svg", kDocument);
+  const std::string bare = WriteFile(dir, "bare.svg", "<svg><path d='M 0 0 L 1 1'/></svg>");
+  const struct {
+    const char* name;
+    std::string file;
+    std::optional<std::string> id;
+    std::string description;
+  } cases[] = {
+      {"FirstOfSeveral", file, std::nullopt, file + ", id \"first\" (the first of 2 paths)"},
+      {"ById", file, "second", file + ", id \"second\""},
+      {"OnlyOneWithoutId", bare, std::nullopt, bare + ", a path without id"},
+      {"JsonFile", WriteFile(dir, "m.json", R"({"vertices": [{"x": 1, "y": 2, "tan_in_x": 0, "tan_in_y": 0, "tan_out_x": 0, "tan_out_y": 0}, {"x": 5, "y": 2, "tan_in_x": 5, "tan_in_y": 2, "tan_out_x": 0, "tan_out_y": 0}]})"),
+       std::nullopt, dir / "m.json"},
+      {"PathData", "M 0 0 L 1 1", std::nullopt, "path data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LoadPath(c.file, c.id).description, c.description);
+  }
+}
+
+// The file's kind is its extension in any case; anything else is path data.
+TEST(PathArgument, MatchesExtensionsInAnyCase) {
+  ScratchDir dir;
+  const std::string svg = "<svg><path d='M 1 2 L 3 4'/></svg>";
+  const std::string json = R"({"vertices": [{"x": 1, "y": 2, "tan_in_x": 1, "tan_in_y": 2, "tan_out_x": 1, "tan_out_y": 2},
+      {"x": 3, "y": 4, "tan_in_x": 3, "tan_in_y": 4, "tan_out_x": 3, "tan_out_y": 4}]})";
+  for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+           {"a.svg", svg}, {"b.SVG", svg}, {"c.Svg", svg}, {"d.json", json}, {"e.JSON", json}, {"f.Json", json}}) {
+    SCOPED_TRACE(name);
+    ExpectSameVertices(LoadPathArgument(WriteFile(dir, name, text), std::nullopt), ParseSvgPathData("M 1 2 L 3 4"));
+  }
+  EXPECT_NE(ErrorOf([&] { LoadPathArgument(dir / "missing.SVG", std::nullopt); }).find("cannot read path file"),
+            std::string::npos)
+      << "an upper-case name is a file, not path data";
 }
 
 TEST(SvgFile, FindsPathsInANamespacePrefixedDocument) {

@@ -1,0 +1,69 @@
+// OpenImageIO reads only the header back; a file that cannot be read back is summarised by
+// its name and time alone rather than failing a render that has succeeded.
+#include "file_summary.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <OpenImageIO/imageio.h>
+
+namespace smeartrace::cli {
+namespace {
+
+std::string Depth(const OIIO::TypeDesc& type) {
+  switch (type.basetype) {
+    case OIIO::TypeDesc::UINT8: return "8-bit";
+    case OIIO::TypeDesc::UINT16: return "16-bit";
+    case OIIO::TypeDesc::HALF: return "half float";
+    case OIIO::TypeDesc::FLOAT: return "float";
+    default: return type.c_str();
+  }
+}
+
+std::string Channels(const OIIO::ImageSpec& spec) {
+  if (spec.channelnames.empty()) return std::to_string(spec.nchannels) + " channels";
+  bool letters = true;
+  for (const std::string& name : spec.channelnames) letters = letters && name.size() == 1;
+  std::string names;
+  for (const std::string& name : spec.channelnames) names += (letters || names.empty() ? "" : ",") + name;
+  return names;
+}
+
+std::string Format(const std::string& name) {
+  if (name == "openexr") return "EXR";
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+std::string Size(uintmax_t bytes) {
+  char text[32];
+  if (bytes < 1024) {
+    std::snprintf(text, sizeof text, "%ju bytes", bytes);
+  } else if (bytes < 1024 * 1024) {
+    std::snprintf(text, sizeof text, "%.0f KB", static_cast<double>(bytes) / 1024.0);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string FileSummary(const std::filesystem::path& output, double seconds, const std::string& note) {
+  std::string line = output.string() + ": ";
+  if (std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(output.string())) {
+    const OIIO::ImageSpec& spec = in->spec();
+    line += std::to_string(spec.width) + " x " + std::to_string(spec.height) + " " + Channels(spec) + " " +
+            Depth(spec.format) + " " + Format(in->format_name()) + ", ";
+  } else {
+    OIIO::geterror();  // a failed open leaves a message behind
+  }
+  std::error_code error;
+  if (const uintmax_t bytes = std::filesystem::file_size(output, error); !error) line += Size(bytes) + ", ";
+  char time[32];
+  std::snprintf(time, sizeof time, "%.2f s", seconds);
+  return line + time + "; " + note;
+}
+
+}  // namespace smeartrace::cli

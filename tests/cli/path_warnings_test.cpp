@@ -1,0 +1,74 @@
+// The warnings for a path that leaves the picture unchanged or lies wholly off it: given exactly
+// when they hold, never for a path that touches the image however briefly.
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "path_warnings.h"
+#include "svg_path_data.h"
+
+namespace smeartrace::cli {
+namespace {
+
+enum class Expect { kNothing, kZeroLength, kOutside };
+
+struct WarningCase {
+  const char* name;
+  std::vector<PF_PathVertex> path;
+  Expect expect;
+};
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<PF_PathVertex> Path(const char* data) { return ParseSvgPathData(data); }
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Every case is drawn over a 10 x 10 image: pixels 0 to 9, covering the points from -0.5 to 9.5.
+const WarningCase kCases[] = {
+    {"Inside", Path("M 1 1 L 8 8"), Expect::kNothing},
+    {"CrossesBetweenFarApartSamples", Path("M -100000 5 L 100000 5"), Expect::kNothing},
+    {"EndsOutsideButBulgesIn", Path("M -10 5 C 15 -5 15 15 -10 5"), Expect::kNothing},
+    {"JustInsideTheLastRow", Path("M 0 9.4 L 9 9.4"), Expect::kNothing},
+    {"OnTheHalfPixelBorder", Path("M -0.5 -3 L -0.5 -0.5"), Expect::kNothing},
+    {"ToTheRight", Path("M 20 0 L 30 9"), Expect::kOutside},
+    {"Above", Path("M 0 -3 C 3 -9 6 -9 9 -3"), Expect::kOutside},
+    {"JustBelowTheLastRow", Path("M 0 9.6 L 9 9.6"), Expect::kOutside},
+    // The control points' hull covers a corner of the image; the curve itself stays off it.
+    {"HullOverlapsButCurveDoesNot", Path("M -5 5 C -5 -5 -5 -5 5 -5"), Expect::kOutside},
+    {"FarAway", {{1e300, 1e300, 1e300, 1e300, 1e300, 1e300}, {2e300, 1e300, 2e300, 1e300, 2e300, 1e300}},
+     Expect::kOutside},
+    {"ZeroLength", Path("M 3 3 L 3 3"), Expect::kZeroLength},
+    {"ZeroLengthOutsideSaysZeroLengthOnly", Path("M -30 -30 C -30 -30 -30 -30 -30 -30"), Expect::kZeroLength},
+    // Too short for the engine's single-precision tessellation to find a direction anywhere.
+    {"ShorterThanTheEngineSees", Path("M 3 3 L 3.0000001 3"), Expect::kZeroLength},
+    {"NotANumberSaysNothing", {{kNaN, 0, kNaN, 0, kNaN, 0}, {5, 5, 5, 5, 5, 5}}, Expect::kNothing},
+};
+
+class PathWarningsTest : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(PathWarningsTest, WarnsExactlyWhenItShould) {
+  const WarningCase& c = GetParam();
+  const std::vector<std::string> warnings = PathWarnings(c.path, 10, 10, BlurSettings{});
+  switch (c.expect) {
+    case Expect::kNothing:
+      EXPECT_TRUE(warnings.empty()) << warnings.front();
+      break;
+    case Expect::kZeroLength:
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0], "the path has zero length, so the render leaves the image unchanged");
+      break;
+    case Expect::kOutside:
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0].rfind("the path lies wholly outside the 10 x 10 image", 0), 0u) << warnings[0];
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathWarningsTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace smeartrace::cli
