@@ -119,6 +119,11 @@ const WarningCase kWarningCases[] = {
      "smeartrace: warning: the path has zero length, so the render leaves the image unchanged (2 of 2 frames, "
      "from frame 1)\n",
      true},
+    // Each frame's own path is checked: only frame 1's has zero length.
+    {"OnlyTheFrameWhosePathHasNoLength",
+     {"render", "f%d.png", "--frames", "1-2", "-o", "g%d.png", "--path", "M 5 1 L 5 %d"},
+     "smeartrace: warning: the path has zero length, so the render leaves the image unchanged (frame 1)\n",
+     true},
 };
 
 class PathWarningsAtRender : public ::testing::TestWithParam<WarningCase> {};
