@@ -7,6 +7,7 @@
 #include "cli_error.h"
 #include "cli_test_support.h"
 #include "control_track.h"
+#include "control_parsing.h"
 #include "controls.h"
 #include "effect_module.h"
 
@@ -103,11 +104,6 @@ TEST(ControlTrack, ValueAtEachFrame) {
 
 // ---- Through the options made from the module's declared controls --------------------------
 
-const EffectModule& Module() {
-  static const EffectModule module(testing::ModulePath());
-  return module;
-}
-
 struct Parsed {
   std::optional<ControlTimeline> timeline;
   std::string error;
@@ -115,19 +111,11 @@ struct Parsed {
 };
 
 Parsed ParseTimeline(std::vector<std::string> args) {
-  CLI::App app;
-  ControlOptions controls(Module().params(), app);
-  args.insert(args.begin(), "test");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
   Parsed parsed;
-  try {
-    app.parse(static_cast<int>(argv.size()), argv.data());
-    parsed.timeline.emplace(controls.Timeline(EffectModule::kPathId));
-  } catch (const CliError& e) {
-    parsed.error = e.what();
-    parsed.status = e.exit_status();
-  }
+  const testing::ParseFailure failure = testing::ParseControlArgs(
+      std::move(args), [&](ControlOptions& controls) { parsed.timeline.emplace(controls.Timeline(EffectModule::kPathId)); });
+  parsed.error = failure.error;
+  parsed.status = failure.status;
   return parsed;
 }
 
@@ -184,7 +172,7 @@ TEST(ControlTimeline, KeysAreCheckedLikeValues) {
 
 TEST(ControlTimeline, StillValuesRefuseKeys) {
   CLI::App app;
-  ControlOptions controls(Module().params(), app);
+  ControlOptions controls(testing::BuiltModule().params(), app);
   const char* argv[] = {"test", "--end-blur", "10@1,20@2"};
   app.parse(3, const_cast<char**>(argv));
   try {

@@ -10,6 +10,7 @@
 
 #include "cli_error.h"
 #include "cli_test_support.h"
+#include "control_parsing.h"
 #include "controls.h"
 #include "effect_module.h"
 #include "field_preview.h"
@@ -20,11 +21,6 @@ namespace {
 
 using namespace testing;
 
-const EffectModule& Module() {
-  static const EffectModule module(ModulePath());
-  return module;
-}
-
 ArgbImage ImageFrom(const RgbaPixels& pixels) {
   ArgbImage image(pixels.depth, pixels.width, pixels.height);
   image.pixels = ToArgb(pixels);
@@ -32,21 +28,21 @@ ArgbImage ImageFrom(const RgbaPixels& pixels) {
 }
 
 std::vector<PF_ParamDef> ParamsWithMask() {
-  std::vector<PF_ParamDef> params = Module().params();
+  std::vector<PF_ParamDef> params = BuiltModule().params();
   params[1].u.path_d.path_id = EffectModule::kPathId;
   return params;
 }
 
 TEST(EffectModule, LearnsWhatAHostLearnsAtLoad) {
-  const Registration& r = Module().registration();
+  const Registration& r = BuiltModule().registration();
   EXPECT_EQ(r.name, "Smeartrace");
   EXPECT_EQ(r.match_name, "Vorne_Smeartrace");
   EXPECT_EQ(r.category, "Blur & Sharpen");
   EXPECT_EQ(r.entry_point, "EffectMain");
   EXPECT_EQ(r.kind, PF_Kind_EFFECT);
-  EXPECT_EQ(Module().global_setup().my_version, 0x80001u);
+  EXPECT_EQ(BuiltModule().global_setup().my_version, 0x80001u);
 
-  const std::vector<PF_ParamDef>& params = Module().params();
+  const std::vector<PF_ParamDef>& params = BuiltModule().params();
   ASSERT_EQ(params.size(), 14u);
   EXPECT_EQ(params[0].param_type, PF_Param_LAYER);
   EXPECT_STREQ(params[1].name, "Mask");
@@ -59,7 +55,7 @@ TEST(EffectModule, LearnsWhatAHostLearnsAtLoad) {
 }
 
 TEST(EffectModule, AboutMessage) {
-  EXPECT_EQ(Module().About(), "Smeartrace, v1.0\rThis is an effect that applies blur in the direction of the mask path.");
+  EXPECT_EQ(BuiltModule().About(), "Smeartrace, v1.0\rThis is an effect that applies blur in the direction of the mask path.");
 }
 
 TEST(EffectModule, LoadErrors) {
@@ -104,7 +100,7 @@ TEST_P(RenderThroughModule, EqualsADirectEngineCall) {
     EXPECT_EQ(total, 100);
     reports.push_back(current);
   };
-  Module().Render(request);
+  BuiltModule().Render(request);
 
   ArgbImage direct(depth, input.width, input.height);
   RunBlurEngine(depth, {}, path, input.view(), direct.view(), controls.Settings());
@@ -122,10 +118,10 @@ TEST_P(RenderThroughModule, WithoutAMaskTheOutputIsTheInput) {
   RenderRequest request;
   request.input = &input;
   request.output = &output;
-  request.params = Module().params();  // Mask: none
+  request.params = BuiltModule().params();  // Mask: none
   const std::vector<PF_PathVertex> path = {{0, 0, 0, 0, 0, 0}, {8, 4, 8, 4, 8, 4}};
   request.path = path;
-  Module().Render(request);
+  BuiltModule().Render(request);
   EXPECT_EQ(output.pixels, input.pixels);
 }
 
@@ -153,7 +149,7 @@ TEST(EffectModule, ChecksThePathOutAtTheFramesTime) {
     }
     request.current_time = time;
     request.time_scale = time_scale;
-    Module().Render(request);
+    BuiltModule().Render(request);
     return output.pixels;
   };
   std::vector<std::vector<unsigned char>> stills;
@@ -202,7 +198,7 @@ TEST(EffectModule, RendersOnSeveralThreadsAtOnce) {
         request.output = &outputs[i];
         request.params = params;
         request.path = path;
-        Module().Render(request);
+        BuiltModule().Render(request);
       });
     }
   }
@@ -213,7 +209,7 @@ TEST(EffectModule, RendersOnSeveralThreadsAtOnce) {
     request.output = &alone;
     request.params = params;
     request.path = path;
-    Module().Render(request);
+    BuiltModule().Render(request);
     EXPECT_EQ(outputs[i].pixels, alone.pixels) << "frame " << i;
   }
 }
@@ -227,22 +223,11 @@ struct Parsed {
 };
 
 Parsed ParseControls(std::vector<std::string> args) {
-  CLI::App app;
-  ControlOptions controls(Module().params(), app);
-  args.insert(args.begin(), "test");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
   Parsed parsed;
-  try {
-    app.parse(static_cast<int>(argv.size()), argv.data());
-    parsed.values = controls.Values(EffectModule::kPathId);
-  } catch (const CliError& e) {
-    parsed.error = e.what();
-    parsed.status = e.exit_status();
-  } catch (const CLI::ParseError& e) {
-    parsed.error = e.what();
-    parsed.status = kExitUsage;
-  }
+  const ParseFailure failure = ParseControlArgs(
+      std::move(args), [&](ControlOptions& controls) { parsed.values = controls.Values(EffectModule::kPathId); });
+  parsed.error = failure.error;
+  parsed.status = failure.status;
   return parsed;
 }
 
