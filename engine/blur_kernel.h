@@ -61,14 +61,17 @@ inline int32_t CountToInt(float v) {
   return static_cast<int32_t>(v);
 }
 
+// Number of samples of every pixel when dynamic sampling is off.
+inline int32_t FixedSampleCount(const BlurSettings& s) {
+  int32_t n = s.samples;
+  if (n > 32) n = 32;
+  if (n < 1) n = 1;
+  return n;
+}
+
 // Number of samples for a pixel whose reach is `reach` pixels.
 inline int32_t SampleCount(const BlurConstants& c, const BlurSettings& s, float reach) {
-  if (!s.dynamic_sampling) {
-    int32_t n = s.samples;
-    if (n > 32) n = 32;
-    if (n < 1) n = 1;
-    return n;
-  }
+  if (!s.dynamic_sampling) return FixedSampleCount(s);
   // Whole numbers held in floats: the same values as the integer form wherever that is
   // representable, and nothing out of range ever reaches an integer conversion.
   float count = std::ceil(reach / c.spacing);

@@ -33,12 +33,12 @@ VectorPath ChooseVectorPath(VectorIsa wish) {
       return VectorPath::kScalar;
     case VectorIsa::kBaseline:
       return VectorPath::kSse2;
-    case VectorIsa::kAvx2:
-      return CpuHasAvx2() ? VectorPath::kAvx2 : VectorPath::kSse2;
     case VectorIsa::kBest:
+      if (CpuHasAvx512()) return VectorPath::kAvx512;
+      [[fallthrough]];
+    case VectorIsa::kAvx2:
       break;
   }
-  if (CpuHasAvx512()) return VectorPath::kAvx512;
   return CpuHasAvx2() ? VectorPath::kAvx2 : VectorPath::kSse2;
 #else
   (void)wish;

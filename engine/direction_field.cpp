@@ -25,17 +25,20 @@ DirectionField::DirectionField(int32_t w, int32_t h, Unset) : width(w < 0 ? 0 : 
   u.resize(cells);
 }
 
+void BuildDirectionFieldRow(std::span<const PathSample> samples, int32_t y, int32_t width, FieldDirection* dir,
+                            float* u) {
+  const float py = static_cast<float>(y);
+  for (int32_t x = 0; x < width; ++x) {
+    const PathSample& nearest = samples[NearestSampleIndex(samples, static_cast<float>(x), py)];
+    dir[x] = FieldDirection{nearest.dir_x, nearest.dir_y};
+    u[x] = nearest.u;
+  }
+}
+
 void BuildDirectionField(std::span<const PathSample> samples, DirectionField& field) {
   if (samples.empty()) return;
   for (int32_t y = 0; y < field.height; ++y) {
-    FieldDirection* dir = field.dir_row(y);
-    float* u = field.u_row(y);
-    const float py = static_cast<float>(y);
-    for (int32_t x = 0; x < field.width; ++x) {
-      const PathSample& nearest = samples[NearestSampleIndex(samples, static_cast<float>(x), py)];
-      dir[x] = FieldDirection{nearest.dir_x, nearest.dir_y};
-      u[x] = nearest.u;
-    }
+    BuildDirectionFieldRow(samples, y, field.width, field.dir_row(y), field.u_row(y));
   }
 }
 

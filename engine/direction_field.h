@@ -66,6 +66,9 @@ size_t FieldCellCount(int32_t width, int32_t height);
 // field stays zero (every pixel then passes through the blur unchanged).
 void BuildDirectionField(std::span<const PathSample> samples, DirectionField& field);
 DirectionField BuildDirectionField(std::span<const PathSample> samples, int32_t width, int32_t height);
+// One row y of `width` cells of that search; `samples` must not be empty.
+void BuildDirectionFieldRow(std::span<const PathSample> samples, int32_t y, int32_t width, FieldDirection* dir,
+                            float* u);
 
 // The search for one pixel: index of the nearest sample (0 when none is nearer than 1e5 px).
 inline size_t NearestSampleIndex(std::span<const PathSample> samples, float px, float py) {

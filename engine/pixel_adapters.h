@@ -106,47 +106,21 @@ inline void AccumulateSample(SampleSums& sums, Argb p, float w, bool ignore_alph
   sums.w += w;
 }
 
-// 1 / x, remembering the last divisor: neighbouring pixels of one render mostly share their sum
-// of weights and their averaged alpha, and a division returns the same bits for the same bits.
-class Reciprocal {
- public:
-  float operator()(float x) {
-    if (!known_ || std::bit_cast<uint32_t>(x) != last_bits_) {
-      known_ = true;
-      last_bits_ = std::bit_cast<uint32_t>(x);
-      last_ = 1.0f / x;
-    }
-    return last_;
-  }
-
- private:
-  bool known_ = false;
-  uint32_t last_bits_ = 0;
-  float last_ = 0.0f;
-};
-
 // Turns the sums into the output pixel. Returns false when nothing usable was gathered
-// (the caller then copies the input pixel through). `k_of` and `m_of` give the two reciprocals.
+// (the caller then copies the input pixel through).
 template <typename Adapter>
-inline bool FinishPixel(const SampleSums& sums, bool ignore_alpha, uint8_t* out, Reciprocal& k_of,
-                        Reciprocal& m_of) {
+inline bool FinishPixel(const SampleSums& sums, bool ignore_alpha, uint8_t* out) {
   if (!(sums.w > 0.0f)) return false;
-  const float k = k_of(sums.w);
+  const float k = 1.0f / sums.w;
   Argb avg{k * sums.a, k * sums.r, k * sums.g, k * sums.b};
   if (!ignore_alpha && avg.a > 0.0f && avg.a * Adapter::kAlphaScale > 0.001f) {
-    const float m = m_of(avg.a * Adapter::kAlphaScale);
+    const float m = 1.0f / (avg.a * Adapter::kAlphaScale);
     avg.r = avg.r * m;
     avg.g = avg.g * m;
     avg.b = avg.b * m;
   }
   Adapter::Write(out, avg);
   return true;
-}
-
-template <typename Adapter>
-inline bool FinishPixel(const SampleSums& sums, bool ignore_alpha, uint8_t* out) {
-  Reciprocal k_of, m_of;
-  return FinishPixel<Adapter>(sums, ignore_alpha, out, k_of, m_of);
 }
 
 }  // namespace smeartrace

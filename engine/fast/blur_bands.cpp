@@ -57,8 +57,6 @@ BandBlur<Adapter>::BandBlur(const ImageView& input, const ImageView& output, con
   const int64_t farthest_row = static_cast<int64_t>(std::max(height - 1, 0)) * input.stride;
   offsets_fit_ = (farthest_row < 0 ? -farthest_row : farthest_row) + static_cast<int64_t>(width) * Adapter::kBytes <=
                  INT32_MAX;
-  // The count when dynamic sampling is off (see SampleCount).
-  fixed_n_ = std::clamp(settings.samples, 1, 32);
 }
 
 template <typename Adapter>
@@ -88,7 +86,7 @@ void BandBlur<Adapter>::Span(int32_t y, int32_t x_begin, int32_t x_end, const Fi
                                constants_.spacing,
                                constants_.lo,
                                constants_.hi,
-                               fixed_n_,
+                               FixedSampleCount(settings_),
                                b.plan_n.data(),
                                b.plan_vx.data(),
                                b.plan_vy.data()};

@@ -59,7 +59,6 @@ class BandBlur {
   std::vector<const uint8_t*> rows_;
   std::vector<RowBatch> batches_;
   bool offsets_fit_ = false;
-  int32_t fixed_n_ = 1;
   int32_t next_report_ = 0;
 };
 

@@ -164,12 +164,9 @@ void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRo
     return;
   }
   if (!indexed_) {
-    for (int32_t y = y_begin; y < y_end; ++y)
-      for (int32_t x = 0; x < width_; ++x) {
-        const PathSample& nearest = samples_[NearestSampleIndex(samples_, static_cast<float>(x), static_cast<float>(y))];
-        rows.dir_row(y)[x] = FieldDirection{nearest.dir_x, nearest.dir_y};
-        rows.u_row(y)[x] = nearest.u;
-      }
+    for (int32_t y = y_begin; y < y_end; ++y) {
+      BuildDirectionFieldRow(samples_, y, width_, rows.dir_row(y), rows.u_row(y));
+    }
     return;
   }
   const int32_t tile_rows = BandCount(y_end - y_begin, kTileSize);
