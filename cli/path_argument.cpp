@@ -1,9 +1,11 @@
-// Dispatches on the argument's file extension; anything that is not a file name ending in .svg
-// or .json is path data.
+// Dispatches on the argument's file extension; an existing file of another extension holds path
+// data, and anything else is path data itself.
 #include "path_argument.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "cli_error.h"
 #include "json_vertices.h"
@@ -12,6 +14,9 @@
 
 namespace smeartrace::cli {
 namespace {
+
+// Far beyond the text of the longest path the vertex limit lets through.
+constexpr uintmax_t kMaxPathDataFileBytes = 64u << 20;
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
   if (text.size() < suffix.size()) return false;
@@ -26,14 +31,8 @@ std::string DescribeSvgPath(const std::string& file, const SvgPath& path, bool c
   return text;
 }
 
-}  // namespace
-
-std::vector<PF_PathVertex> LoadPathArgument(const std::string& argument, const std::optional<std::string>& svg_id,
-                                            uint64_t max_vertices) {
-  return LoadPath(argument, svg_id, max_vertices).vertices;
-}
-
-PathSource LoadPath(const std::string& argument, const std::optional<std::string>& svg_id, uint64_t max_vertices) {
+// The argument as an .svg or .json file name, or as path data itself.
+PathSource FromArgument(const std::string& argument, const std::optional<std::string>& svg_id, uint64_t max_vertices) {
   const bool is_svg = EndsWithNoCase(argument, ".svg");
   const bool is_json = EndsWithNoCase(argument, ".json");
   if (svg_id && !is_svg) throw UsageError("--path-id needs --path to name an .svg file");
@@ -60,6 +59,33 @@ PathSource LoadPath(const std::string& argument, const std::optional<std::string
                    std::to_string(max_vertices) + " (raise it with --max-path-vertices)");
   }
   return source;
+}
+
+}  // namespace
+
+std::vector<PF_PathVertex> LoadPathArgument(const std::string& argument, const std::optional<std::string>& svg_id,
+                                            uint64_t max_vertices) {
+  return LoadPath(argument, svg_id, max_vertices).vertices;
+}
+
+PathSource LoadPath(const std::string& argument, const std::optional<std::string>& svg_id, uint64_t max_vertices) {
+  const bool is_svg = EndsWithNoCase(argument, ".svg");
+  const bool is_json = EndsWithNoCase(argument, ".json");
+  std::error_code error;
+  if (!is_svg && !is_json && std::filesystem::is_regular_file(argument, error)) {
+    if (std::filesystem::file_size(argument, error) > kMaxPathDataFileBytes) {
+      throw CliError("cannot read path file " + argument + ": larger than 64 MiB");
+    }
+    std::ifstream in(argument, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) throw CliError("cannot read path file " + argument);
+    try {
+      return PathSource{FromArgument(text, svg_id, max_vertices).vertices, argument + " (path data)"};
+    } catch (const CliError& e) {
+      throw CliError(argument + ": " + e.what(), e.exit_status());
+    }
+  }
+  return FromArgument(argument, svg_id, max_vertices);
 }
 
 }  // namespace smeartrace::cli

@@ -22,7 +22,8 @@ struct PathSource {
 std::vector<PF_PathVertex> LoadPathArgument(const std::string& argument, const std::optional<std::string>& svg_id,
                                             uint64_t max_vertices = ResourceLimits{}.max_path_vertices);
 
-// LoadPathArgument with the path's description. File extensions match in any case.
+// LoadPathArgument with the path's description. File extensions match in any case. An argument
+// that names an existing file of any other extension is read as a file of SVG path data.
 PathSource LoadPath(const std::string& argument, const std::optional<std::string>& svg_id,
                     uint64_t max_vertices = ResourceLimits{}.max_path_vertices);
 

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "cli_error.h"
 #include "frame_sequence.h"
@@ -13,38 +11,6 @@
 
 namespace smeartrace::cli {
 namespace fs = std::filesystem;
-namespace {
-
-// Far beyond the text of the longest path the vertex limit lets through.
-constexpr uintmax_t kMaxPathDataFileBytes = 64u << 20;
-
-bool EndsWithNoCase(const std::string& text, const char* suffix) {
-  const std::string s(suffix);
-  if (text.size() < s.size()) return false;
-  return std::equal(s.rbegin(), s.rend(), text.rbegin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; });
-}
-
-PathSource LoadOne(const std::string& argument, const std::optional<std::string>& svg_id, uint64_t max_vertices) {
-  std::error_code error;
-  if (!EndsWithNoCase(argument, ".svg") && !EndsWithNoCase(argument, ".json") &&
-      fs::is_regular_file(argument, error)) {
-    if (fs::file_size(argument, error) > kMaxPathDataFileBytes) {
-      throw CliError("cannot read path file " + argument + ": larger than 64 MiB");
-    }
-    std::ifstream in(argument, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) throw CliError("cannot read path file " + argument);
-    try {
-      return PathSource{LoadPathArgument(text, svg_id, max_vertices), argument + " (path data)"};
-    } catch (const CliError& e) {
-      throw CliError(argument + ": " + e.what(), e.exit_status());
-    }
-  }
-  return LoadPath(argument, svg_id, max_vertices);
-}
-
-}  // namespace
 
 PathTrack PathTrack::Load(const std::string& argument, const std::optional<std::string>& svg_id,
                           const std::vector<int>& frames, uint64_t max_vertices) {
@@ -53,7 +19,7 @@ PathTrack PathTrack::Load(const std::string& argument, const std::optional<std::
   std::error_code error;
   track.animated_ = !frames.empty() && HasFramePattern(argument) && !fs::exists(argument, error);
   if (!track.animated_) {
-    track.paths_.emplace_back(0, LoadOne(argument, svg_id, max_vertices));
+    track.paths_.emplace_back(0, LoadPath(argument, svg_id, max_vertices));
     return track;
   }
   std::vector<int> sorted = frames;
@@ -61,7 +27,7 @@ PathTrack PathTrack::Load(const std::string& argument, const std::optional<std::
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   for (int frame : sorted) {
     try {
-      track.paths_.emplace_back(frame, LoadOne(FormatFrame(argument, frame), svg_id, max_vertices));
+      track.paths_.emplace_back(frame, LoadPath(FormatFrame(argument, frame), svg_id, max_vertices));
     } catch (const CliError& e) {
       throw CliError("frame " + std::to_string(frame) + ": " + e.what(), e.exit_status());
     }

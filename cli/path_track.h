@@ -19,9 +19,8 @@ namespace smeartrace::cli {
 class PathTrack {
  public:
   // Reads the path of each of `frames` (all of them before returning, so a bad path at the last
-  // frame stops the run before the first is rendered). Besides what LoadPathArgument takes, an
-  // argument that names an existing file of another extension is read as SVG path data.
-  // Throws CliError; a message about one frame of a pattern names the frame.
+  // frame stops the run before the first is rendered). Each path is read as LoadPath reads
+  // it. Throws CliError; a message about one frame of a pattern names the frame.
   static PathTrack Load(const std::string& argument, const std::optional<std::string>& svg_id,
                         const std::vector<int>& frames, uint64_t max_vertices = ResourceLimits{}.max_path_vertices);
 
