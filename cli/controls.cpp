@@ -98,10 +98,10 @@ std::string DescribeRange(const PF_ParamDef& def) {
 
 std::string DescribeDefault(const PF_ParamDef& def) {
   switch (def.param_type) {
-    case PF_Param_FLOAT_SLIDER: return Number(def.u.fs_d.dflt, def.u.fs_d.precision);
-    case PF_Param_SLIDER: return std::to_string(def.u.sd.dflt);
-    case PF_Param_CHECKBOX: return def.u.bd.dflt ? "on" : "off";
-    case PF_Param_PATH: return def.u.path_d.dflt ? std::to_string(def.u.path_d.dflt) : "none";
+    case PF_Param_FLOAT_SLIDER: return Number(def.u.fs_d.dephault, def.u.fs_d.precision);
+    case PF_Param_SLIDER: return std::to_string(def.u.sd.dephault);
+    case PF_Param_CHECKBOX: return def.u.bd.dephault ? "on" : "off";
+    case PF_Param_PATH: return def.u.path_d.dephault ? std::to_string(def.u.path_d.dephault) : "none";
     default: return "";
   }
 }
@@ -114,7 +114,7 @@ ControlOptions::ControlOptions(const std::vector<PF_ParamDef>& declared, CLI::Ap
     auto option = std::make_unique<Option>();
     option->index = i;
     option->flag = "--" + name;
-    const bool is_flag = def.param_type == PF_Param_CHECKBOX && !def.u.bd.dflt;
+    const bool is_flag = def.param_type == PF_Param_CHECKBOX && !def.u.bd.dephault;
     std::string about = std::string(def.name) + (is_flag ? ": off unless given"
                                                          : ": " + DescribeRange(def) + ", default " + DescribeDefault(def));
     if (const std::string_view unit = ControlUnit(def.name); !unit.empty()) about += " (" + std::string(unit) + ")";

@@ -23,13 +23,13 @@ namespace {
 constexpr SPErr kSuiteNotFound = 1;
 constexpr PF_Err kHostBadParam = PF_Err_BAD_CALLBACK_PARAM;
 
-// A world together with the pixel format the world suite reports for it. The world comes first
-// so that the PF_EffectWorld pointer the module hands back leads to the whole record.
-struct HostWorld {
-  PF_EffectWorld world;
-  PF_PixelFormat format;
-};
-static_assert(std::is_standard_layout_v<HostWorld>);
+// Suites the module holds on this thread: a command acquires and releases its suites on the
+// thread that sent it, so each thread's count returns to 0 when the command ends.
+thread_local int t_suites_held = 0;
+
+// The pixel format of the worlds of the frame this thread is rendering: the input and the
+// output of one render always share it.
+thread_local PF_PixelFormat t_pixel_format = PF_PixelFormat_INVALID;
 
 struct PathOutline {
   std::span<const PF_PathVertex> vertices;
@@ -58,7 +58,7 @@ PF_PixelFormat PixelFormatOf(PixelDepth depth) {
 
 PF_Err GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format) {
   if (!world || !format) return kHostBadParam;
-  *format = reinterpret_cast<const HostWorld*>(world)->format;
+  *format = t_pixel_format;
   return PF_Err_NONE;
 }
 
@@ -66,7 +66,7 @@ PF_Err GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format) {
 // (in units of `time_scale` per second) is turned into a frame of this host's timeline.
 PF_Err CheckoutPath(PF_ProgPtr effect_ref, PF_PathID id, A_long time, A_long, A_u_long time_scale,
                     PF_PathOutlinePtr* path) {
-  auto* call = static_cast<RenderCall*>(effect_ref);
+  auto* call = reinterpret_cast<RenderCall*>(effect_ref);
   if (!call || !path || id != EffectModule::kPathId) return kHostBadParam;
   if (call->path_at && *call->path_at) {
     if (time_scale == 0) return kHostBadParam;
@@ -83,7 +83,7 @@ PF_Err CheckoutPath(PF_ProgPtr effect_ref, PF_PathID id, A_long time, A_long, A_
 }
 
 PF_Err CheckinPath(PF_ProgPtr effect_ref, PF_PathID id, PF_Boolean, PF_PathOutlinePtr path) {
-  auto* call = static_cast<RenderCall*>(effect_ref);
+  auto* call = reinterpret_cast<RenderCall*>(effect_ref);
   if (!call || id != EffectModule::kPathId || path != reinterpret_cast<PF_PathOutlinePtr>(&call->outline)) {
     return kHostBadParam;
   }
@@ -92,7 +92,7 @@ PF_Err CheckinPath(PF_ProgPtr effect_ref, PF_PathID id, PF_Boolean, PF_PathOutli
 }
 
 const PathOutline* OutlineOf(PF_ProgPtr effect_ref, PF_PathOutlinePtr path) {
-  auto* call = static_cast<RenderCall*>(effect_ref);
+  auto* call = reinterpret_cast<RenderCall*>(effect_ref);
   if (!call || path != reinterpret_cast<PF_PathOutlinePtr>(&call->outline)) return nullptr;
   return &call->outline;
 }
@@ -116,7 +116,7 @@ PF_Err PathVertexInfo(PF_ProgPtr effect_ref, PF_PathOutlinePtr path, A_long whic
 
 // The host's sprintf has no buffer size; the module only formats its about text into the
 // 256-byte return message, so the output is cut to that size.
-A_long AnsiSprintf(char* buffer, const char* format, ...) {
+int AnsiSprintf(A_char* buffer, const A_char* format, ...) {
   va_list args;
   va_start(args, format);
   const int n = std::vsnprintf(buffer, sizeof(PF_OutData::return_msg), format, args);
@@ -124,13 +124,31 @@ A_long AnsiSprintf(char* buffer, const char* format, ...) {
   return n;
 }
 
-const PF_WorldSuite2 kWorldSuite = {nullptr, nullptr, GetPixelFormat};
-const PF_PathQuerySuite1 kPathQuerySuite = {nullptr, nullptr, CheckoutPath, CheckinPath};
-const PF_PathDataSuite1 kPathDataSuite = {nullptr, PathNumSegments, PathVertexInfo};
-const PF_ANSICallbacksSuite1 kAnsiSuite = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, AnsiSprintf};
+// The suites' tables, every slot this host does not offer left null.
+const PF_WorldSuite2 kWorldSuite = [] {
+  PF_WorldSuite2 suite{};
+  suite.PF_GetPixelFormat = GetPixelFormat;
+  return suite;
+}();
+const PF_PathQuerySuite1 kPathQuerySuite = [] {
+  PF_PathQuerySuite1 suite{};
+  suite.PF_CheckoutPath = CheckoutPath;
+  suite.PF_CheckinPath = CheckinPath;
+  return suite;
+}();
+const PF_PathDataSuite1 kPathDataSuite = [] {
+  PF_PathDataSuite1 suite{};
+  suite.PF_PathNumSegments = PathNumSegments;
+  suite.PF_PathVertexInfo = PathVertexInfo;
+  return suite;
+}();
+const PF_ANSICallbacksSuite1 kAnsiSuite = [] {
+  PF_ANSICallbacksSuite1 suite{};
+  suite.sprintf = AnsiSprintf;
+  return suite;
+}();
 
-SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
+SPErr AcquireSuite(const char* name, int32_t version, const void** suite) {
   if (!name || !suite) return kSuiteNotFound;
   struct Entry {
     const char* name;
@@ -146,6 +164,7 @@ SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
   for (const Entry& entry : kSuites) {
     if (version == entry.version && std::strcmp(name, entry.name) == 0) {
       *suite = entry.table;
+      ++t_suites_held;
       return 0;
     }
   }
@@ -153,34 +172,26 @@ SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
   return kSuiteNotFound;
 }
 
-SPErr ReleaseSuite(const char*, A_long) { return 0; }
+SPErr ReleaseSuite(const char*, int32_t) {
+  --t_suites_held;
+  return 0;
+}
 
-SPBasicSuite kBasicSuite = {AcquireSuite, ReleaseSuite};
+SPBasicSuite kBasicSuite = [] {
+  SPBasicSuite suite{};
+  suite.AcquireSuite = AcquireSuite;
+  suite.ReleaseSuite = ReleaseSuite;
+  return suite;
+}();
 
 // ---- Callbacks ------------------------------------------------------------------------------
 
-PF_Err RegisterEffect(PF_PluginDataPtr in_ptr, const char* name, const char* match_name, const char* category,
-                      const char* entry_point_name, A_long kind, A_long major, A_long minor, A_long reserved) {
-  auto* r = static_cast<Registration*>(in_ptr);
-  auto text = [](const char* s) { return s ? std::string(s) : std::string(); };
-  *r = Registration{text(name), text(match_name), text(category), text(entry_point_name), kind, major, minor, reserved};
-  return PF_Err_NONE;
-}
-
 PF_Err AddParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDef* def) {
-  auto* params = static_cast<std::vector<PF_ParamDef>*>(effect_ref);
+  auto* params = reinterpret_cast<std::vector<PF_ParamDef>*>(effect_ref);
   if (!params || !def) return kHostBadParam;
-  PF_ParamDef copy = *def;
-  copy.name[sizeof copy.name - 1] = '\0';
   // The value starts at the default, as a host sets up a new effect instance.
-  switch (copy.param_type) {
-    case PF_Param_FLOAT_SLIDER: copy.u.fs_d.value = copy.u.fs_d.dflt; break;
-    case PF_Param_SLIDER: copy.u.sd.value = copy.u.sd.dflt; break;
-    case PF_Param_CHECKBOX: copy.u.bd.value = copy.u.bd.dflt; break;
-    case PF_Param_PATH: copy.u.path_d.path_id = copy.u.path_d.dflt; break;
-    default: break;
-  }
-  if (index == PF_ParamIndex_APPEND || static_cast<size_t>(index) == params->size()) {
+  const PF_ParamDef copy = host_side::InstalledParam(*def);
+  if (index == kAppendParam || static_cast<size_t>(index) == params->size()) {
     params->push_back(copy);
   } else if (index > 0 && static_cast<size_t>(index) < params->size()) {
     (*params)[static_cast<size_t>(index)] = copy;
@@ -191,7 +202,7 @@ PF_Err AddParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDef* def) {
 }
 
 PF_Err ReportProgress(PF_ProgPtr effect_ref, A_long current, A_long total) {
-  auto* call = static_cast<RenderCall*>(effect_ref);
+  auto* call = reinterpret_cast<RenderCall*>(effect_ref);
   if (call && call->progress && *call->progress) (*call->progress)(current, total);
   return PF_Err_NONE;
 }
@@ -217,47 +228,55 @@ ModuleLibrary LoadOrThrow(const fs::path& file) {
 }  // namespace
 
 EffectModule::EffectModule(const fs::path& file) : file_(file), library_(LoadOrThrow(file)) {
-  const PF_Err registered = library_.plugin_data_entry(&registration_, RegisterEffect);
+  const A_Err registered = host_side::Register(library_.plugin_data_entry, registration_, &kBasicSuite);
   if (registered != PF_Err_NONE) throw CliError(CommandError("to register", registered));
   // The entry point is looked up by the name the module registered, as a host does.
-  effect_main_ = reinterpret_cast<PF_EffectMainFunc>(library_.Symbol(registration_.entry_point.c_str()));
+  effect_main_ = reinterpret_cast<EffectMainProc>(library_.Symbol(registration_.entry_point.c_str()));
   if (!effect_main_) throw CliError(file.string() + " has no entry point \"" + registration_.entry_point + "\"");
 
   PF_InData in = BaseInData();
-  PF_Err error = effect_main_(PF_Cmd_GLOBAL_SETUP, &in, &global_setup_, nullptr, nullptr, nullptr);
-  if (error != PF_Err_NONE) throw CliError(CommandError("its global set-up", error));
+  Send(PF_Cmd_GLOBAL_SETUP, in, global_setup_, "its global set-up");
 
-  params_.assign(1, PF_ParamDef{});  // index 0: the input layer
-  params_[0].param_type = PF_Param_LAYER;
-  in.effect_ref = &params_;
-  in.add_param = AddParam;
+  // Index 0, the input layer, is the host's own; its world arrives with each frame.
+  params_.assign(1, host_side::InputLayerParam(host_side::MakeWorld(nullptr, 0, 0, 0, 0)));
+  in.effect_ref = reinterpret_cast<PF_ProgPtr>(&params_);
+  in.inter.add_param = AddParam;
   PF_OutData out{};
-  error = effect_main_(PF_Cmd_PARAMS_SETUP, &in, &out, nullptr, nullptr, nullptr);
-  if (error != PF_Err_NONE) throw CliError(CommandError("its parameter set-up", error));
+  Send(PF_Cmd_PARAMS_SETUP, in, out, "its parameter set-up");
   if (out.num_params != static_cast<A_long>(params_.size())) {
     throw CliError("the effect module declared " + std::to_string(params_.size()) + " parameters but reported " +
                    std::to_string(out.num_params));
   }
+  in = BaseInData();
+  out = PF_OutData{};
+  Send(PF_Cmd_SEQUENCE_SETUP, in, out, "its sequence set-up");
 }
 
-EffectModule::~EffectModule() = default;
+// The set-downs a host sends when the effect is removed and the host quits. Their answers can
+// change nothing any more.
+EffectModule::~EffectModule() {
+  for (const PF_Cmd cmd : host_side::kEndCommands) {
+    PF_InData in = BaseInData();
+    PF_OutData out{};
+    effect_main_(cmd, &in, &out, nullptr, nullptr, nullptr);
+  }
+}
 
-PF_InData EffectModule::BaseInData() const {
-  PF_InData in{};
-  in.appl_id = kApplId;
-  in.time_step = 1;
-  in.time_scale = 25;
-  in.downsample_x = PF_RationalScale{1, 1};
-  in.downsample_y = PF_RationalScale{1, 1};
-  in.pica_basicP = &kBasicSuite;
-  return in;
+PF_InData EffectModule::BaseInData() const { return host_side::MakeInData(nullptr, kApplId, &kBasicSuite); }
+
+void EffectModule::Send(PF_Cmd cmd, PF_InData& in, PF_OutData& out, const char* what) const {
+  const PF_Err error = effect_main_(cmd, &in, &out, nullptr, nullptr, nullptr);
+  if (error != PF_Err_NONE) throw CliError(CommandError(what, error));
+  if (t_suites_held != 0) {
+    t_suites_held = 0;
+    throw CliError(std::string("the effect module kept a host suite after ") + what);
+  }
 }
 
 std::string EffectModule::About() const {
   PF_InData in = BaseInData();
   PF_OutData out{};
-  const PF_Err error = effect_main_(PF_Cmd_ABOUT, &in, &out, nullptr, nullptr, nullptr);
-  if (error != PF_Err_NONE) throw CliError(CommandError("to answer the about command", error));
+  Send(PF_Cmd_ABOUT, in, out, "to answer the about command");
   return std::string(out.return_msg, strnlen(out.return_msg, sizeof out.return_msg));
 }
 
@@ -269,15 +288,15 @@ void EffectModule::Render(const RenderRequest& request) const {
   }
   if (request.params.size() != params_.size()) throw CliError("internal error: wrong number of parameters");
 
-  HostWorld input_world{{const_cast<unsigned char*>(input.pixels.data()), input.stride(), input.width, input.height},
-                        PixelFormatOf(input.depth)};
-  HostWorld output_world{{output.pixels.data(), output.stride(), output.width, output.height},
-                         PixelFormatOf(output.depth)};
+  const PF_WorldFlags deep = input.depth == PixelDepth::kArgb8 ? 0 : PF_WorldFlag_DEEP;
+  PF_EffectWorld output_world = host_side::MakeWorld(output.pixels.data(), output.stride(), output.width,
+                                                     output.height, deep | PF_WorldFlag_WRITEABLE);
+  t_pixel_format = PixelFormatOf(output.depth);
 
-  std::vector<PF_ParamDef> params = request.params;
-  params[0].u.ld = &input_world.world;
-  std::vector<PF_ParamDef*> pointers;
-  for (PF_ParamDef& p : params) pointers.push_back(&p);
+  // The input layer's world travels by value inside parameter 0.
+  host_side::ParamList params(request.params);
+  params[0] = host_side::InputLayerParam(host_side::MakeWorld(const_cast<unsigned char*>(input.pixels.data()),
+                                                              input.stride(), input.width, input.height, deep));
 
   RenderCall call;
   call.outline.vertices = request.path;
@@ -286,15 +305,21 @@ void EffectModule::Render(const RenderRequest& request) const {
   call.progress = &request.progress;
 
   PF_InData in = BaseInData();
-  in.effect_ref = &call;
+  in.effect_ref = reinterpret_cast<PF_ProgPtr>(&call);
   in.current_time = request.current_time;
   in.time_scale = request.time_scale;
   in.downsample_x = request.downsample;
   in.downsample_y = request.downsample;
-  in.progress = ReportProgress;
+  in.width = input.width;
+  in.height = input.height;
+  in.extent_hint = {0, 0, output.width, output.height};
+  in.inter.progress = ReportProgress;
   PF_OutData out{};
-  const PF_Err error = effect_main_(PF_Cmd_RENDER, &in, &out, pointers.data(), &output_world.world, nullptr);
+  const PF_Err error = host_side::RenderFrame(effect_main_, in, out, params.data(), &output_world);
+  const bool suites_kept = t_suites_held != 0;
+  t_suites_held = 0;
   if (error != PF_Err_NONE) throw CliError(CommandError("to render", error));
+  if (suites_kept) throw CliError("the effect module kept a host suite after a render");
   if (call.checkouts != call.checkins) throw CliError("the effect module did not check its mask path back in");
 }
 

@@ -1,6 +1,7 @@
 // The renderer's host side: loads the effect module the way a compositing host does
-// (registration, global set-up, parameter set-up) and sends it render and about commands with
-// the renderer's own world, path query, path data and ANSI suites.
+// (registration, global set-up, parameter set-up, sequence set-up), sends it each frame as frame
+// set-up, render and frame set-down, answers about commands, and sets the module down when it
+// goes; with the renderer's own world, path query, path data and ANSI suites.
 #pragma once
 
 #include <cstdint>
@@ -13,22 +14,14 @@
 
 #include "argb_image.h"
 #include "host_api.h"
+#include "host_records.h"
 #include "module_library.h"
 #include "smeartrace_engine.h"
 
 namespace smeartrace::cli {
 
 // What PluginDataEntryFunction told the host, in the order it passed the values.
-struct Registration {
-  std::string name;
-  std::string match_name;
-  std::string category;
-  std::string entry_point;
-  A_long kind = 0;
-  A_long api_version_major = 0;
-  A_long api_version_minor = 0;
-  A_long reserved_info = 0;
-};
+using Registration = host_side::Registration;
 
 // One render command: the controls' values as a full parameter array (index 0, the layer, is
 // filled in by Render), the mask path behind the Mask parameter's path id, and the host state
@@ -50,7 +43,7 @@ struct RenderRequest {
 
 class EffectModule {
  public:
-  // Loads the module and runs registration, global set-up and parameter set-up.
+  // Loads the module and runs registration, global set-up, parameter set-up and sequence set-up.
   // Throws CliError when the file cannot be loaded or the module refuses a command.
   explicit EffectModule(const std::filesystem::path& file);
   ~EffectModule();
@@ -68,8 +61,9 @@ class EffectModule {
   // The about command's return message (empty if the module wrote none).
   std::string About() const;
 
-  // Sends one render command. Thread-safe: the module declares threaded rendering.
-  // Throws CliError when the module returns an error or breaks the path check-out protocol.
+  // Sends one frame: frame set-up, render, frame set-down. Thread-safe: the module declares
+  // threaded rendering. Throws CliError when the module returns an error, keeps a host suite or
+  // breaks the path check-out protocol.
   void Render(const RenderRequest& request) const;
 
   // The application id this host reports, 'SmTr'.
@@ -79,10 +73,12 @@ class EffectModule {
 
  private:
   PF_InData BaseInData() const;
+  // Sends one command with no parameters or worlds; throws CliError on an error or a kept suite.
+  void Send(PF_Cmd cmd, PF_InData& in, PF_OutData& out, const char* what) const;
 
   std::filesystem::path file_;
   ModuleLibrary library_;
-  PF_EffectMainFunc effect_main_ = nullptr;
+  EffectMainProc effect_main_ = nullptr;
   Registration registration_;
   PF_OutData global_setup_{};
   std::vector<PF_ParamDef> params_;

@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   output.Fill(std::byte{0xA5});
   const std::vector<std::byte> output_padding = output.Padding();
 
-  ParamSet params(&input.world);
-  if (fdp.ConsumeIntegralInRange(0, 31) == 0) params[0].u.ld = nullptr;
+  ParamSet params(input.world);
+  if (fdp.ConsumeIntegralInRange(0, 31) == 0) params[0].u.ld = PF_EffectWorld{};  // a layer with no pixels
   params.Mask(fdp.ConsumeIntegralInRange(0, 7) == 0 ? 0 : 1);
   for (int index = 2; index <= 8; ++index)
     if (fdp.ConsumeBool()) params.Float(index, SpecialOr(fdp, -10.0, 600.0));
@@ -120,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   in.current_time = fdp.ConsumeIntegral<A_long>();
   if (fdp.ConsumeBool()) in.time_scale = fdp.ConsumeIntegral<A_u_long>();
   if (fdp.ConsumeBool()) in.downsample_x = {fdp.ConsumeIntegral<A_long>(), fdp.ConsumeIntegral<A_u_long>()};
-  if (fdp.ConsumeBool()) in.progress = nullptr;
-  if (fdp.ConsumeIntegralInRange(0, 15) == 0) in.appl_id = PF_ApplId_PRMR;
+  if (fdp.ConsumeBool()) in.inter.progress = nullptr;
+  if (fdp.ConsumeIntegralInRange(0, 15) == 0) in.appl_id = kApplIdNoAboutMessage;
   PF_OutData out{};
   PF_PreRenderInput pre_in{{{1, 2, 3, 4}}};
   PF_PreRenderOutput pre_out{};

@@ -3,6 +3,7 @@
 
 #include "command_guard.h"
 #include "effect_identity.h"
+#include "host_values.h"
 #include "suite_handler.h"
 
 namespace smeartrace {
@@ -23,7 +24,7 @@ PF_Err SmartPreRender(PF_PreRenderExtra& extra) {
 }
 
 PF_Err About(const PF_InData& in_data, PF_OutData& out_data) {
-  if (in_data.appl_id == PF_ApplId_PRMR) return PF_Err_NONE;
+  if (in_data.appl_id == kApplIdNoAboutMessage) return PF_Err_NONE;
 
   SuiteHandler suites(in_data.pica_basicP);
   const auto& ansi = suites.Get<PF_ANSICallbacksSuite1>(kPFANSISuite, kPFANSISuiteVersion1);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host_api.h"
+#include "host_values.h"
 
 namespace smeartrace {
 
@@ -23,9 +24,10 @@ inline constexpr A_u_long kEffectVersion = (A_u_long{kMajorVersion} << 19) | A_u
 static_assert(kEffectVersion == 0x80001);
 
 // Effect API version the module is built against, and the reserved info word of registration.
-inline constexpr A_long kApiVersionMajor = 13;
-inline constexpr A_long kApiVersionMinor = 28;
-inline constexpr A_long kReservedInfo = 8;
+inline constexpr A_long kApiVersionMajor = PF_AE_PLUG_IN_VERSION;
+inline constexpr A_long kApiVersionMinor = PF_AE_PLUG_IN_SUBVERS;
+inline constexpr A_long kReservedInfo = kRegistrationReservedInfo;
+static_assert(kApiVersionMajor == 13 && kApiVersionMinor == 28);
 
 inline constexpr PF_OutFlags kGlobalOutFlags = PF_OutFlag_DEEP_COLOR_AWARE | PF_OutFlag_SEND_UPDATE_PARAMS_UI;
 inline constexpr PF_OutFlags2 kGlobalOutFlags2 = PF_OutFlag2_SUPPORTS_THREADED_RENDERING;

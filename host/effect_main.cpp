@@ -2,16 +2,25 @@
 #include "command_guard.h"
 #include "effect_commands.h"
 #include "effect_identity.h"
+#include "host_values.h"
 #include "module_export.h"
 #include "params_setup.h"
 #include "render_front_end.h"
 
 using namespace smeartrace;
 
-extern "C" SMEARTRACE_EXPORT PF_Err PluginDataEntryFunction(PF_PluginDataPtr inPtr, PF_PluginDataCB callback) {
+namespace {
+
+const A_u_char* HostText(const char* text) { return reinterpret_cast<const A_u_char*>(text); }
+
+}  // namespace
+
+extern "C" SMEARTRACE_EXPORT A_Err PluginDataEntryFunction(PF_PluginDataPtr inPtr, PF_PluginDataCB callback,
+                                                           SPBasicSuite* /*basic*/, const char* /*host_name*/,
+                                                           const char* /*host_version*/) {
   if (!callback) return PF_Err_BAD_CALLBACK_PARAM;
-  return callback(inPtr, kEffectName, kMatchName, kCategory, kEntryPointName, PF_Kind_EFFECT, kApiVersionMajor,
-                  kApiVersionMinor, kReservedInfo);
+  return callback(inPtr, HostText(kEffectName), HostText(kMatchName), HostText(kCategory), HostText(kEntryPointName),
+                  kEffectKind, kApiVersionMajor, kApiVersionMinor, kReservedInfo);
 }
 
 extern "C" SMEARTRACE_EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,

@@ -12,8 +12,10 @@
 
 extern "C" {
 
-// Registration: calls `callback` once with the effect's identity and returns its result.
-SMEARTRACE_EXPORT PF_Err PluginDataEntryFunction(PF_PluginDataPtr inPtr, PF_PluginDataCB callback);
+// Registration: calls `callback` once with the effect's identity and returns its result. The
+// host also passes its basic suite, name and version; the module needs none of them.
+SMEARTRACE_EXPORT A_Err PluginDataEntryFunction(PF_PluginDataPtr inPtr, PF_PluginDataCB callback, SPBasicSuite* basic,
+                                                const char* host_name, const char* host_version);
 
 // Every command the host sends. Never lets an exception out.
 SMEARTRACE_EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "host_values.h"
 #include "suite_handler.h"
 
 namespace smeartrace {
@@ -52,8 +53,9 @@ PF_ParamDef StartDef(PF_ParamType type, const char* name) {
 }  // namespace
 
 PF_Err ParamsSetup(const PF_InData& in_data, PF_OutData& out_data) {
-  if (!in_data.add_param) ThrowBadCallback();
-  const auto add = [&](A_long index, PF_ParamDef& def) { return in_data.add_param(in_data.effect_ref, index, &def); };
+  const auto add_param = in_data.inter.add_param;
+  if (!add_param) ThrowBadCallback();
+  const auto add = [&](A_long index, PF_ParamDef& def) { return add_param(in_data.effect_ref, index, &def); };
 
   // The first nine are added at their own index and their results are not examined: a host that
   // refuses one still gets the rest.
@@ -66,7 +68,7 @@ PF_Err ParamsSetup(const PF_InData& in_data, PF_OutData& out_data) {
     def.u.fs_d.valid_max = info.valid_max;
     def.u.fs_d.slider_min = info.slider_min;
     def.u.fs_d.slider_max = info.slider_max;
-    def.u.fs_d.dflt = info.dflt;
+    def.u.fs_d.dephault = info.dflt;
     def.u.fs_d.precision = info.precision;
     add(info.index, def);
   }
@@ -76,7 +78,7 @@ PF_Err ParamsSetup(const PF_InData& in_data, PF_OutData& out_data) {
   samples.u.sd.valid_max = kSamplesMax;
   samples.u.sd.slider_min = kSamplesMin;
   samples.u.sd.slider_max = kSamplesMax;
-  samples.u.sd.dflt = 16;
+  samples.u.sd.dephault = 16;
   add(kParamSamples, samples);
 
   // The checkboxes are appended and carry their index as parameter ID; the first refusal ends
@@ -85,9 +87,9 @@ PF_Err ParamsSetup(const PF_InData& in_data, PF_OutData& out_data) {
     PF_ParamDef def = StartDef(PF_Param_CHECKBOX, info.name);
     def.uu.id = info.index;
     def.u.bd.value = info.dflt;
-    def.u.bd.dflt = info.dflt;
-    def.u.bd.label = "";
-    if (const PF_Err err = add(PF_ParamIndex_APPEND, def); err != PF_Err_NONE) return err;
+    def.u.bd.dephault = static_cast<PF_Boolean>(info.dflt);
+    def.u.bd.u.nameptr = "";
+    if (const PF_Err err = add(kAppendParam, def); err != PF_Err_NONE) return err;
   }
 
   out_data.num_params = kParamCount;

@@ -107,8 +107,9 @@ smeartrace::PF_PathVertex ToEngineVertex(const ::PF_PathVertex& v) {
 }
 
 ProgressCallback ForwardProgress(const PF_InData& in_data) {
-  if (!in_data.progress) return {};
-  return [progress = in_data.progress, effect_ref = in_data.effect_ref](int32_t current, int32_t total) {
+  const auto progress = in_data.inter.progress;
+  if (!progress) return {};
+  return [progress, effect_ref = in_data.effect_ref](int32_t current, int32_t total) {
     progress(effect_ref, current, total);  // the host's answer does not stop a render
   };
 }
@@ -191,7 +192,7 @@ void RenderFrontEnd(PixelDepth depth, const PF_InData& in_data, PF_ParamDef* con
   const ImageView out_view = ViewOf(&output, depth);
   if (IsEmpty(out_view)) return;  // nothing to write
 
-  const SourceImage source(ViewOf(Param(params, kParamInputLayer).u.ld, depth), out_view);
+  const SourceImage source(ViewOf(&Param(params, kParamInputLayer).u.ld, depth), out_view);
   const size_t row_bytes = static_cast<size_t>(out_view.width) * BytesPerPixel(depth);
   for (int32_t y = 0; y < out_view.height; ++y) std::memcpy(out_view.row(y), source.view().row(y), row_bytes);
 

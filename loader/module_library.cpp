@@ -43,8 +43,8 @@ ModuleLibrary ModuleLibrary::Open(const std::string& path, std::string& error) {
   ModuleLibrary library;
   library.handle_ = LoadModule(path, error);
   if (!library.handle_) return library;
-  library.plugin_data_entry = reinterpret_cast<PF_PluginDataEntryFunc>(library.Symbol("PluginDataEntryFunction"));
-  library.effect_main = reinterpret_cast<PF_EffectMainFunc>(library.Symbol("EffectMain"));
+  library.plugin_data_entry = reinterpret_cast<PluginDataEntryProc>(library.Symbol("PluginDataEntryFunction"));
+  library.effect_main = reinterpret_cast<EffectMainProc>(library.Symbol("EffectMain"));
   if (!library.plugin_data_entry || !library.effect_main) {
     error = path + " is not an effect module (no PluginDataEntryFunction or no EffectMain)";
     CloseModule(std::exchange(library.handle_, nullptr));

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host_api.h"
+#include "host_values.h"
 
 namespace smeartrace {
 
@@ -26,8 +26,8 @@ class ModuleLibrary {
   // Any other export by name, or null; a host finds the command entry by the registered name.
   void* Symbol(const char* name) const;
 
-  PF_PluginDataEntryFunc plugin_data_entry = nullptr;
-  PF_EffectMainFunc effect_main = nullptr;
+  PluginDataEntryProc plugin_data_entry = nullptr;
+  EffectMainProc effect_main = nullptr;
 
  private:
   ModuleLibrary() = default;

@@ -79,7 +79,7 @@ constexpr std::array<uint8_t, kPropertyListSize> BuildPropertyList() {
   w.U16(1);   // list version
   w.U32(0);   // list kind
   w.U32(12);  // number of properties
-  w.Word32("kind", PF_Kind_EFFECT);
+  w.Word32("kind", kEffectKind);
   w.PascalString("name", kEffectName);
   w.PascalString("catg", kCategory);
   w.CString("8664", kEntryPointName);  // entry point for 64-bit Windows on x86-64

@@ -39,7 +39,7 @@ TEST(EffectModule, LearnsWhatAHostLearnsAtLoad) {
   EXPECT_EQ(r.match_name, "Vorne_Smeartrace");
   EXPECT_EQ(r.category, "Blur & Sharpen");
   EXPECT_EQ(r.entry_point, "EffectMain");
-  EXPECT_EQ(r.kind, PF_Kind_EFFECT);
+  EXPECT_EQ(r.kind, 0x65464B54);  // 'eFKT'
   EXPECT_EQ(BuiltModule().global_setup().my_version, 0x80001u);
 
   const std::vector<PF_ParamDef>& params = BuiltModule().params();

@@ -51,7 +51,7 @@ std::vector<std::byte> RenderCaseThroughModule(const RenderCase& c, size_t index
   HostImage input(c.depth, c.width, c.height, c.padding);
   input.FillPattern(static_cast<uint32_t>(index) + 40);
   HostImage output(c.depth, c.width, c.height, c.padding);
-  ParamSet params(&input.world);
+  ParamSet params(input.world);
   params.Mask(1);
   c.controls(params);
   PF_InData in = host.InData();

@@ -14,7 +14,7 @@
 namespace smeartrace::testing {
 namespace {
 
-const PF_EffectMainFunc& EffectMain() { return Module().effect_main; }
+const EffectMainProc& EffectMain() { return Module().effect_main; }
 
 std::vector<uint8_t> PropertyData(const std::string& key) {
   const auto properties = ReadPropertyList(PropertyListBytes());
@@ -49,21 +49,31 @@ struct Registration {
   PF_Err answer = PF_Err_NONE;
 };
 
-PF_Err RecordRegistration(PF_PluginDataPtr ptr, const char* name, const char* match_name, const char* category,
-                          const char* entry_point, A_long kind, A_long major, A_long minor, A_long reserved) {
-  auto* r = static_cast<Registration*>(ptr);
+A_Err RecordRegistration(PF_PluginDataPtr ptr, const A_u_char* name, const A_u_char* match_name,
+                         const A_u_char* category, const A_u_char* entry_point, A_long kind, A_long major, A_long minor,
+                         A_long reserved) {
+  auto* r = reinterpret_cast<Registration*>(ptr);
+  const auto text = [](const A_u_char* s) { return std::string(reinterpret_cast<const char*>(s)); };
   ++r->calls;
   r->ptr = ptr;
-  r->name = name, r->match_name = match_name, r->category = category, r->entry_point = entry_point;
+  r->name = text(name), r->match_name = text(match_name), r->category = text(category);
+  r->entry_point = text(entry_point);
   r->kind = kind, r->major = major, r->minor = minor, r->reserved = reserved;
   return r->answer;
 }
 
+// The registration entry called as a host calls it, with its basic suite, name and version.
+A_Err Register(Registration& r, PF_PluginDataCB callback = RecordRegistration) {
+  FakeHost host;
+  return Module().plugin_data_entry(reinterpret_cast<PF_PluginDataPtr>(&r), callback, host.InData().pica_basicP,
+                                    "Fake host", "13.28");
+}
+
 TEST(Registration, ReportsTheEffectOnceWithTheHostsPointer) {
   Registration r;
-  EXPECT_EQ(Module().plugin_data_entry(&r, RecordRegistration), PF_Err_NONE);
+  EXPECT_EQ(Register(r), PF_Err_NONE);
   EXPECT_EQ(r.calls, 1);
-  EXPECT_EQ(r.ptr, &r);
+  EXPECT_EQ(r.ptr, reinterpret_cast<PF_PluginDataPtr>(&r));
   EXPECT_EQ(r.name, "Smeartrace");
   EXPECT_EQ(r.match_name, "Vorne_Smeartrace");
   EXPECT_EQ(r.category, "Blur & Sharpen");
@@ -76,7 +86,7 @@ TEST(Registration, ReportsTheEffectOnceWithTheHostsPointer) {
 
 TEST(Registration, AgreesWithThePropertyList) {
   Registration r;
-  Module().plugin_data_entry(&r, RecordRegistration);
+  Register(r);
   EXPECT_EQ(r.name, PascalString(PropertyData("name")));
   EXPECT_EQ(r.category, PascalString(PropertyData("catg")));
   EXPECT_EQ(r.match_name, PascalString(PropertyData("eMNA")));
@@ -91,12 +101,14 @@ TEST(Registration, PassesTheCallbacksResultOnUnchanged) {
   for (PF_Err answer : {0, 1, 516, -3}) {
     Registration r;
     r.answer = answer;
-    EXPECT_EQ(Module().plugin_data_entry(&r, RecordRegistration), answer);
+    EXPECT_EQ(Register(r), answer);
   }
 }
 
 TEST(Registration, WithoutACallbackReportsABadCallback) {
-  EXPECT_EQ(Module().plugin_data_entry(nullptr, nullptr), PF_Err_BAD_CALLBACK_PARAM);
+  Registration r;
+  EXPECT_EQ(Register(r, nullptr), PF_Err_BAD_CALLBACK_PARAM);
+  EXPECT_EQ(Module().plugin_data_entry(nullptr, nullptr, nullptr, nullptr, nullptr), PF_Err_BAD_CALLBACK_PARAM);
 }
 
 // ---- Global set-up ----------------------------------------------------------------------
@@ -182,7 +194,7 @@ TEST(SmartPreRender, ClaimsExactlyTheRequestedRectangle) {
   request.output_request.rect = {10, 20, 110, 220};
   PF_PreRenderOutput result;
   std::memset(&result, 0x77, sizeof result);
-  PF_PreRenderExtra extra{&request, &result};
+  PF_PreRenderExtra extra{&request, &result, nullptr};
 
   EXPECT_EQ(EffectMain()(PF_Cmd_SMART_PRE_RENDER, &in, &out, nullptr, nullptr, &extra), PF_Err_NONE);
   for (const PF_LRect& r : {result.result_rect, result.max_result_rect}) {
@@ -198,7 +210,7 @@ TEST(SmartPreRender, ClaimsExactlyTheRequestedRectangle) {
 TEST(SmartPreRender, WithoutItsRecordsReportsABadCallback) {
   PF_PreRenderInput request{};
   PF_PreRenderOutput result{};
-  PF_PreRenderExtra no_input{nullptr, &result}, no_output{&request, nullptr};
+  PF_PreRenderExtra no_input{nullptr, &result, nullptr}, no_output{&request, nullptr, nullptr};
   EXPECT_EQ(EffectMain()(PF_Cmd_SMART_PRE_RENDER, nullptr, nullptr, nullptr, nullptr, &no_input),
             PF_Err_BAD_CALLBACK_PARAM);
   EXPECT_EQ(EffectMain()(PF_Cmd_SMART_PRE_RENDER, nullptr, nullptr, nullptr, nullptr, &no_output),

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host_records.h"
+
 namespace smeartrace::testing {
 namespace {
 
@@ -12,8 +14,8 @@ thread_local FakeHost* current_host = nullptr;
 
 FakeHost& Host() { return *FakeHost::Current(); }
 
-SPErr AcquireFn(const char* name, A_long version, const void** suite) { return Host().Acquire(name, version, suite); }
-SPErr ReleaseFn(const char* name, A_long version) { return Host().Release(name, version); }
+SPErr AcquireFn(const char* name, int32_t version, const void** suite) { return Host().Acquire(name, version, suite); }
+SPErr ReleaseFn(const char* name, int32_t version) { return Host().Release(name, version); }
 PF_Err GetPixelFormatFn(const PF_EffectWorld* world, PF_PixelFormat* format) {
   return Host().GetPixelFormat(world, format);
 }
@@ -29,7 +31,7 @@ PF_Err NumSegmentsFn(PF_ProgPtr ref, PF_PathOutlinePtr path, A_long* count) {
 PF_Err VertexInfoFn(PF_ProgPtr ref, PF_PathOutlinePtr path, A_long index, ::PF_PathVertex* vertex) {
   return Host().VertexInfo(ref, path, index, vertex);
 }
-A_long SprintfFn(char* buffer, const char* format, ...) {
+int SprintfFn(A_char* buffer, const A_char* format, ...) {
   va_list args;
   va_start(args, format);
   const int n = std::vsnprintf(buffer, 256, format, args);
@@ -39,10 +41,29 @@ A_long SprintfFn(char* buffer, const char* format, ...) {
 PF_Err AddParamFn(PF_ProgPtr ref, PF_ParamIndex index, PF_ParamDef* def) { return Host().AddParam(ref, index, def); }
 PF_Err ProgressFn(PF_ProgPtr ref, A_long current, A_long total) { return Host().ReportProgress(ref, current, total); }
 
-const SPBasicSuite kBasicSuite = {AcquireFn, ReleaseFn};
-const PF_WorldSuite2 kWorldSuite = {nullptr, nullptr, GetPixelFormatFn};
-const PF_PathQuerySuite1 kPathQuerySuite = {nullptr, nullptr, CheckoutFn, CheckinFn};
-const PF_PathDataSuite1 kPathDataSuite = {nullptr, NumSegmentsFn, VertexInfoFn};
+const SPBasicSuite kBasicSuite = [] {
+  SPBasicSuite suite{};
+  suite.AcquireSuite = AcquireFn;
+  suite.ReleaseSuite = ReleaseFn;
+  return suite;
+}();
+const PF_WorldSuite2 kWorldSuite = [] {
+  PF_WorldSuite2 suite{};
+  suite.PF_GetPixelFormat = GetPixelFormatFn;
+  return suite;
+}();
+const PF_PathQuerySuite1 kPathQuerySuite = [] {
+  PF_PathQuerySuite1 suite{};
+  suite.PF_CheckoutPath = CheckoutFn;
+  suite.PF_CheckinPath = CheckinFn;
+  return suite;
+}();
+const PF_PathDataSuite1 kPathDataSuite = [] {
+  PF_PathDataSuite1 suite{};
+  suite.PF_PathNumSegments = NumSegmentsFn;
+  suite.PF_PathVertexInfo = VertexInfoFn;
+  return suite;
+}();
 const PF_ANSICallbacksSuite1 kAnsiSuite = [] {
   PF_ANSICallbacksSuite1 suite{};
   suite.sprintf = SprintfFn;
@@ -65,21 +86,14 @@ FakeHost::~FakeHost() { current_host = previous_; }
 FakeHost* FakeHost::Current() { return current_host; }
 
 PF_InData FakeHost::InData() {
-  PF_InData in{};
-  in.effect_ref = effect_ref();
-  in.appl_id = 0x46584858;  // 'FXHX'
-  in.current_time = 0;
-  in.time_step = 1;
-  in.time_scale = 24;
-  in.downsample_x = {1, 1};
-  in.downsample_y = {1, 1};
-  in.pica_basicP = basic_suite_present ? const_cast<SPBasicSuite*>(&kBasicSuite) : nullptr;
-  in.add_param = AddParamFn;
-  in.progress = ProgressFn;
+  PF_InData in = host_side::MakeInData(effect_ref(), 0x46584858 /* 'FXHX' */,
+                                       basic_suite_present ? const_cast<SPBasicSuite*>(&kBasicSuite) : nullptr, 24);
+  in.inter.add_param = AddParamFn;
+  in.inter.progress = ProgressFn;
   return in;
 }
 
-SPErr FakeHost::Acquire(const char* name, A_long version, const void** suite) {
+SPErr FakeHost::Acquire(const char* name, int32_t version, const void** suite) {
   events.push_back("acquire " + std::string(name) + " " + std::to_string(version));
   const void* table = TableFor(name, version);
   const auto fault = suite_faults.find(name);
@@ -92,7 +106,7 @@ SPErr FakeHost::Acquire(const char* name, A_long version, const void** suite) {
   return PF_Err_NONE;
 }
 
-SPErr FakeHost::Release(const char* name, A_long version) {
+SPErr FakeHost::Release(const char* name, int32_t version) {
   events.push_back("release " + std::string(name) + " " + std::to_string(version));
   const auto it = held_.find({name, version});
   if (it == held_.end()) {

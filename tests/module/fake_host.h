@@ -71,7 +71,7 @@ class FakeHost {
 
   // A PF_InData wired to this host; change fields freely afterwards.
   PF_InData InData();
-  PF_ProgPtr effect_ref() { return &effect_token_; }
+  PF_ProgPtr effect_ref() { return reinterpret_cast<PF_ProgPtr>(&effect_token_); }
   PF_PathOutlinePtr path_handle() { return reinterpret_cast<PF_PathOutlinePtr>(&path_token_); }
 
   // Every acquisition released and every checkout checked in.
@@ -83,8 +83,8 @@ class FakeHost {
   static FakeHost* Current();
 
   // Callback implementations (public so the C tables can reach them).
-  SPErr Acquire(const char* name, A_long version, const void** suite);
-  SPErr Release(const char* name, A_long version);
+  SPErr Acquire(const char* name, int32_t version, const void** suite);
+  SPErr Release(const char* name, int32_t version);
   PF_Err GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format);
   PF_Err CheckoutPath(PF_ProgPtr ref, PF_PathID id, A_long time, A_long step, A_u_long scale, PF_PathOutlinePtr* out);
   PF_Err CheckinPath(PF_ProgPtr ref, PF_PathID id, PF_Boolean changed, PF_PathOutlinePtr path);

@@ -75,7 +75,7 @@ class FrontEnd : public ::testing::Test {
   FakeHost host;
   HostImage input{PixelDepth::kArgb8, 12, 8, 4};
   HostImage output{PixelDepth::kArgb8, 12, 8};
-  ParamSet params{&input.world};
+  ParamSet params{input.world};
   PF_InData in = host.InData();
 };
 
@@ -143,7 +143,7 @@ TEST_F(FrontEnd, TheEngineGetsTheOutputAndAProgressReporter) {
 TEST_F(FrontEnd, ASmallerInputReachesTheEngineAsAZeroPaddedCopyOfTheOutputsSize) {
   HostImage small(PixelDepth::kArgb8, 5, 3, 8);
   small.FillPattern(21);
-  params[0].u.ld = &small.world;
+  params[0].u.ld = small.world;
   host.path = SPath(12, 8);
   params.Mask(5);
   ASSERT_EQ(Run(), PF_Err_NONE);
@@ -158,7 +158,7 @@ TEST_F(FrontEnd, ASmallerInputReachesTheEngineAsAZeroPaddedCopyOfTheOutputsSize)
 TEST_F(FrontEnd, AnInputOverlappingTheOutputReachesTheEngineAsASeparateCopy) {
   input.FillPattern(22);
   const std::vector<std::byte> before = input.Pixels();
-  params[0].u.ld = &input.world;
+  params[0].u.ld = input.world;
   host.path = SPath(12, 8);
   params.Mask(5);
   RenderFrontEnd(PixelDepth::kArgb8, in, params.data(), input.world, &StandInEngine);
@@ -250,7 +250,7 @@ TEST(MakeBlurSettings, DerivesEachFieldFromItsControl) {
     SCOPED_TRACE(c.name);
     FakeHost host;
     PF_InData in = host.InData();
-    ParamSet params(nullptr);
+    ParamSet params(PF_EffectWorld{});
     c.params(params, in);
     BlurSettings expected = DefaultSettings();
     c.expected(expected);

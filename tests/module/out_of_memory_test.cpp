@@ -90,7 +90,7 @@ TEST(OutOfMemory, EveryFailedFrameBufferGivesTheErrorTheCopyAndNoLeak) {
         input.FillPattern(3);
         HostImage output(depth, 40, 32, 4);
         output.Fill(std::byte{0x77});
-        ParamSet params(&input.world);
+        ParamSet params(input.world);
         params.Mask(1).Float(7, 1.0);  // smoothing on: its scratch buffers too
         PF_InData in = host.InData();
         PF_OutData out{};

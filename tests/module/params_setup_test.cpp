@@ -27,7 +27,7 @@ PF_ParamDef FloatSlider(const char* name, float valid_max, float dflt, A_short p
   def.u.fs_d.valid_max = valid_max;
   def.u.fs_d.slider_min = 0.0f;
   def.u.fs_d.slider_max = valid_max;
-  def.u.fs_d.dflt = dflt;
+  def.u.fs_d.dephault = dflt;
   def.u.fs_d.precision = precision;
   return def;
 }
@@ -35,7 +35,7 @@ PF_ParamDef FloatSlider(const char* name, float valid_max, float dflt, A_short p
 PF_ParamDef Checkbox(const char* name, A_long id, A_long on) {
   PF_ParamDef def = Zeroed(PF_Param_CHECKBOX, name, id);
   def.u.bd.value = on;
-  def.u.bd.dflt = on;
+  def.u.bd.dephault = static_cast<PF_Boolean>(on);
   return def;  // label compared apart: a pointer to an empty string
 }
 
@@ -48,7 +48,7 @@ std::vector<Expected> ExpectedParams() {
   PF_ParamDef samples = Zeroed(PF_Param_SLIDER, "Samples");
   samples.u.sd.valid_min = 4, samples.u.sd.valid_max = 64;
   samples.u.sd.slider_min = 4, samples.u.sd.slider_max = 64;
-  samples.u.sd.dflt = 16;
+  samples.u.sd.dephault = 16;
   return {
       {1, Zeroed(PF_Param_PATH, "Mask")},
       {2, FloatSlider("Blur Amount", 500, 100, 1)},
@@ -86,9 +86,9 @@ TEST(ParamsSetup, DeclaresThirteenControlsFieldByField) {
     EXPECT_EQ(added.effect_ref, host.effect_ref());
     EXPECT_EQ(added.index, expected[i].index);
     if (added.def.param_type == PF_Param_CHECKBOX) {
-      ASSERT_NE(added.def.u.bd.label, nullptr);
-      EXPECT_STREQ(added.def.u.bd.label, "");
-      added.def.u.bd.label = nullptr;
+      ASSERT_NE(added.def.u.bd.u.nameptr, nullptr);
+      EXPECT_STREQ(added.def.u.bd.u.nameptr, "");
+      added.def.u.bd.u.nameptr = nullptr;
     }
     EXPECT_EQ(added.def.param_type, expected[i].def.param_type);
     EXPECT_STREQ(added.def.name, expected[i].def.name);
@@ -131,7 +131,7 @@ TEST(ParamsSetup, ARefusedCheckboxEndsSetUpWithTheHostsError) {
 TEST(ParamsSetup, WithoutAnAddParameterCallbackReportsABadCallback) {
   FakeHost host;
   PF_InData in = host.InData();
-  in.add_param = nullptr;
+  in.inter.add_param = nullptr;
   PF_OutData out{};
   EXPECT_EQ(Module().effect_main(PF_Cmd_PARAMS_SETUP, &in, &out, nullptr, nullptr, nullptr),
             PF_Err_BAD_CALLBACK_PARAM);

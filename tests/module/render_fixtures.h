@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host_api.h"
+#include "host_records.h"
 #include "smeartrace_engine.h"
 
 namespace smeartrace::testing {
@@ -29,10 +30,9 @@ class HostImage {
     const int32_t row_bytes = width * bpp_ + row_padding;
     const size_t size = height > 0 ? static_cast<size_t>(height - 1) * row_bytes + static_cast<size_t>(width) * bpp_ : 0;
     storage_.assign(size, std::byte{0});
-    world.width = width;
-    world.height = height;
-    world.rowbytes = bottom_up ? -row_bytes : row_bytes;
-    world.data = storage_.data() + (bottom_up && height > 0 ? static_cast<size_t>(height - 1) * row_bytes : 0);
+    world = host_side::MakeWorld(
+        storage_.data() + (bottom_up && height > 0 ? static_cast<size_t>(height - 1) * row_bytes : 0),
+        bottom_up ? -row_bytes : row_bytes, width, height, depth == PixelDepth::kArgb8 ? 0 : PF_WorldFlag_DEEP);
   }
   HostImage(const HostImage&) = delete;
   HostImage& operator=(const HostImage&) = delete;
@@ -103,14 +103,15 @@ class HostImage {
 };
 
 // The 14 parameters as a host hands them to render, starting at the controls' defaults with no
-// mask chosen.
+// mask chosen: the input layer's world held by value in parameter 0, a null pointer after the
+// last.
 class ParamSet {
  public:
-  explicit ParamSet(PF_EffectWorld* input) {
+  explicit ParamSet(const PF_EffectWorld& input) {
     std::memset(defs_.data(), 0, sizeof defs_);
     for (size_t i = 0; i < defs_.size(); ++i) list_[i] = &defs_[i];
-    defs_[0].param_type = PF_Param_LAYER;
-    defs_[0].u.ld = input;
+    list_[defs_.size()] = nullptr;
+    defs_[0] = host_side::InputLayerParam(input);
     defs_[1].param_type = PF_Param_PATH;
     for (int i = 2; i <= 8; ++i) defs_[i].param_type = PF_Param_FLOAT_SLIDER;
     Float(2, 100).Float(3, 100).Float(4, 100).Float(5, 0).Float(6, 100).Float(7, 0.5).Float(8, 10);
@@ -132,7 +133,7 @@ class ParamSet {
 
  private:
   std::array<PF_ParamDef, 14> defs_;
-  std::array<PF_ParamDef*, 14> list_;
+  std::array<PF_ParamDef*, 15> list_;
 };
 
 // An S-shaped open path across a w x h image: three vertices, two curved segments.

@@ -58,7 +58,7 @@ TEST(RenderFormat, PicksTheDepthAndWritesTwoDebugLines) {
     HostImage input(c.depth, 9, 5, 12);
     input.FillPattern(1);
     HostImage output(c.depth, 9, 5, 4);
-    ParamSet params(&input.world);
+    ParamSet params(input.world);
     PF_InData in = host.InData();
 
     EXPECT_EQ(Render(in, params, output), PF_Err_NONE);
@@ -86,7 +86,7 @@ TEST(RenderFormat, WithoutAWorldSuiteTheFormatIsUnknown) {
     HostImage input(PixelDepth::kArgb8, 6, 4);
     input.FillPattern(2);
     HostImage output(PixelDepth::kArgb8, 6, 4);
-    ParamSet params(&input.world);
+    ParamSet params(input.world);
     PF_InData in = host.InData();
 
     EXPECT_EQ(Render(in, params, output), PF_Err_NONE);
@@ -122,7 +122,7 @@ TEST(RenderCopy, WithoutAMaskTheOutputIsTheInputAtEveryDepthAndLayout) {
       input.FillPattern(3);
       HostImage output(depth, 7, 5, l.out_padding, l.out_bottom_up);
       output.Fill(std::byte{0xEE});
-      ParamSet params(&input.world);
+      ParamSet params(input.world);
       PF_InData in = host.InData();
 
       EXPECT_EQ(Render(in, params, output), PF_Err_NONE);
@@ -143,7 +143,7 @@ TEST(RenderPath, ChecksOutReadsAndChecksInInOrder) {
   HostImage input(PixelDepth::kArgb8, 16, 12);
   input.FillPattern(4);
   HostImage output(PixelDepth::kArgb8, 16, 12);
-  ParamSet params(&input.world);
+  ParamSet params(input.world);
   params.Mask(3);
   PF_InData in = host.InData();
 
@@ -171,7 +171,7 @@ TEST(RenderPath, ChecksOutAtTheCurrentTimeWithAFallbackTimeScale) {
     host.path = SPath(8, 8);
     HostImage input(PixelDepth::kArgb8, 8, 8);
     HostImage output(PixelDepth::kArgb8, 8, 8);
-    ParamSet params(&input.world);
+    ParamSet params(input.world);
     params.Mask(42);
     PF_InData in = host.InData();
     in.current_time = c.current_time;
@@ -197,7 +197,7 @@ TEST(RenderPath, AsksForVerticesZeroToTheSegmentCount) {
     host.path.resize(static_cast<size_t>(segments) + 1);
     HostImage input(PixelDepth::kArgb8, 8, 8);
     HostImage output(PixelDepth::kArgb8, 8, 8);
-    ParamSet params(&input.world);
+    ParamSet params(input.world);
     params.Mask(1);
     PF_InData in = host.InData();
     EXPECT_EQ(Render(in, params, output), PF_Err_NONE);
@@ -254,7 +254,7 @@ TEST(RenderPath, FailuresAlongTheRoadLeaveTheCopyAndLeakNothing) {
       HostImage input(depth, 10, 6, 8);
       input.FillPattern(5);
       HostImage output(depth, 10, 6);
-      ParamSet params(&input.world);
+      ParamSet params(input.world);
       params.Mask(9);
       PF_InData in = host.InData();
 
@@ -330,7 +330,7 @@ TEST(RenderEngine, EqualsADirectEngineCallBitForBit) {
       HostImage input(depth, 20, 14, 8);
       input.FillPattern(6);
       HostImage output(depth, 20, 14, 4);
-      ParamSet params(&input.world);
+      ParamSet params(input.world);
       params.Mask(2);
       PF_InData in = host.InData();
       c.params(params, in);
@@ -354,7 +354,7 @@ TEST(RenderEngine, AVertexTheHostCannotGiveIsLeftOut) {
     HostImage input(PixelDepth::kArgb8, 16, 10);
     input.FillPattern(7);
     HostImage output(PixelDepth::kArgb8, 16, 10);
-    ParamSet params(&input.world);
+    ParamSet params(input.world);
     params.Mask(1);
     PF_InData in = host.InData();
 
@@ -375,7 +375,7 @@ TEST(RenderEngine, ForwardsTheEnginesProgressWithTheEffectReference) {
   input.FillPattern(8);
   HostImage output(PixelDepth::kArgb16, 12, 120);
   host.pixel_format = PF_PixelFormat_ARGB64;
-  ParamSet params(&input.world);
+  ParamSet params(input.world);
   params.Mask(1);
   PF_InData in = host.InData();
   ASSERT_EQ(Render(in, params, output), PF_Err_NONE);
@@ -398,10 +398,10 @@ TEST(RenderEngine, WithoutAProgressCallbackStillRenders) {
   HostImage input(PixelDepth::kArgb8, 10, 10);
   input.FillPattern(9);
   HostImage output(PixelDepth::kArgb8, 10, 10);
-  ParamSet params(&input.world);
+  ParamSet params(input.world);
   params.Mask(1);
   PF_InData in = host.InData();
-  in.progress = nullptr;
+  in.inter.progress = nullptr;
   ASSERT_EQ(Render(in, params, output), PF_Err_NONE);
   EXPECT_EQ(output.Pixels(), RenderDirect(PixelDepth::kArgb8, input, host.path, DefaultSettings(), 10, 10));
 }
@@ -419,7 +419,7 @@ TEST(RenderEngine, ConcurrentRendersOfDifferentFramesAgree) {
       input.FillPattern(10);
       HostImage output(PixelDepth::kArgbFloat, 18, 12);
       host.pixel_format = PF_PixelFormat_ARGB128;
-      ParamSet params(&input.world);
+      ParamSet params(input.world);
       params.Mask(1);
       PF_InData in = host.InData();
       in.current_time = t;
@@ -448,7 +448,7 @@ TEST(RenderInput, ASmallerInputIsNeverReadOutsideAndLeavesTransparentZeroBeyond)
       input.FillPattern(11);
       HostImage output(depth, 14, 10);
       output.Fill(std::byte{0xEE});
-      ParamSet params(&input.world);
+      ParamSet params(input.world);
       params.Mask(mask);
       PF_InData in = host.InData();
 
@@ -472,7 +472,7 @@ TEST(RenderInput, AnInputSharingTheOutputsPixelsIsReadBeforeItIsWritten) {
   image.FillPattern(12);
   HostImage original(PixelDepth::kArgb8, 12, 9, 4);
   original.FillPattern(12);
-  ParamSet params(&image.world);
+  ParamSet params(image.world);
   params.Mask(1);
   PF_InData in = host.InData();
 
@@ -489,7 +489,7 @@ TEST(RenderInput, UnusableWorldsDoNotCrash) {
     bool output_written;
   };
   const Case cases[] = {
-      {"no input world", false, [](PF_EffectWorld&, PF_EffectWorld&) {}, true},
+      {"an input layer with an empty world", false, [](PF_EffectWorld&, PF_EffectWorld&) {}, true},
       {"input without pixels", true, [](PF_EffectWorld& i, PF_EffectWorld&) { i.data = nullptr; }, true},
       {"input rows overlap", true, [](PF_EffectWorld& i, PF_EffectWorld&) { i.rowbytes = 4; }, true},
       {"output without pixels", true, [](PF_EffectWorld&, PF_EffectWorld& o) { o.data = nullptr; }, false},
@@ -506,7 +506,7 @@ TEST(RenderInput, UnusableWorldsDoNotCrash) {
     output.Fill(std::byte{0xEE});
     PF_EffectWorld input_world = input.world, output_world = output.world;
     c.spoil(input_world, output_world);
-    ParamSet params(c.has_input ? &input_world : nullptr);
+    ParamSet params(c.has_input ? input_world : PF_EffectWorld{});
     params.Mask(1);
     PF_InData in = host.InData();
     PF_OutData out{};
@@ -528,7 +528,7 @@ TEST(RenderInput, AMissingParameterIsABadCallback) {
   HostImage output(PixelDepth::kArgb8, 8, 6);
   for (int missing : {0, 1, 2, 9, 13}) {
     SCOPED_TRACE("parameter " + std::to_string(missing));
-    ParamSet params(&input.world);
+    ParamSet params(input.world);
     params.Mask(1);
     params.data()[missing] = nullptr;
     PF_InData in = host.InData();

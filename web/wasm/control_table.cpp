@@ -15,15 +15,15 @@ namespace {
 
 PF_Err RecordParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDef* def) {
   auto& params = *static_cast<std::vector<PF_ParamDef>*>(effect_ref);
-  if (index == PF_ParamIndex_APPEND) index = static_cast<PF_ParamIndex>(params.size());
+  if (index == smeartrace::kAppendParam) index = static_cast<PF_ParamIndex>(params.size());
   if (index < 0) return PF_Err_BAD_CALLBACK_PARAM;
   if (static_cast<size_t>(index) >= params.size()) params.resize(static_cast<size_t>(index) + 1, PF_ParamDef{});
   PF_ParamDef& slot = params[static_cast<size_t>(index)];
   slot = *def;
   // A host starts each control at its default.
-  if (slot.param_type == PF_Param_FLOAT_SLIDER) slot.u.fs_d.value = slot.u.fs_d.dflt;
-  if (slot.param_type == PF_Param_SLIDER) slot.u.sd.value = slot.u.sd.dflt;
-  if (slot.param_type == PF_Param_CHECKBOX) slot.u.bd.value = slot.u.bd.dflt;
+  if (slot.param_type == PF_Param_FLOAT_SLIDER) slot.u.fs_d.value = slot.u.fs_d.dephault;
+  if (slot.param_type == PF_Param_SLIDER) slot.u.sd.value = slot.u.sd.dephault;
+  if (slot.param_type == PF_Param_CHECKBOX) slot.u.bd.value = slot.u.bd.dephault;
   return PF_Err_NONE;
 }
 
@@ -75,15 +75,15 @@ std::string ControlsJson() {
     switch (def.param_type) {
       case PF_Param_FLOAT_SLIDER:
         fields = "\"type\":\"float\",\"min\":" + Number(def.u.fs_d.valid_min) + ",\"max\":" + Number(def.u.fs_d.valid_max) +
-                 ",\"default\":" + Number(def.u.fs_d.dflt) + ",\"precision\":" + std::to_string(def.u.fs_d.precision);
+                 ",\"default\":" + Number(def.u.fs_d.dephault) + ",\"precision\":" + std::to_string(def.u.fs_d.precision);
         break;
       case PF_Param_SLIDER:
         fields = "\"type\":\"integer\",\"min\":" + std::to_string(def.u.sd.valid_min) +
-                 ",\"max\":" + std::to_string(def.u.sd.valid_max) + ",\"default\":" + std::to_string(def.u.sd.dflt) +
+                 ",\"max\":" + std::to_string(def.u.sd.valid_max) + ",\"default\":" + std::to_string(def.u.sd.dephault) +
                  ",\"precision\":0";
         break;
       case PF_Param_CHECKBOX:
-        fields = "\"type\":\"checkbox\",\"default\":" + std::string(def.u.bd.dflt ? "true" : "false");
+        fields = "\"type\":\"checkbox\",\"default\":" + std::string(def.u.bd.dephault ? "true" : "false");
         break;
       default:
         continue;  // the layer and the mask are the page's image and path

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host_records.h"
 #include "maths_probe.h"
 #include "simulated_host.h"
 #include "text_format.h"
@@ -93,14 +94,12 @@ HostImage MakeImage(const Depth& format, Layout layout, bool fill_picture) {
   const bool padded = layout == Layout::kPadded || layout == Layout::kLarger;
   const int32_t stride = image.row_bytes_used + (padded ? 48 : 0);
   image.storage.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), kUntouched);
-  image.world.width = width;
-  image.world.height = height;
+  const PF_WorldFlags flags = format.bytes_per_pixel == 4 ? 0 : PF_WorldFlag_DEEP;
   if (layout == Layout::kBottomUp) {
-    image.world.data = image.storage.data() + static_cast<size_t>(stride) * static_cast<size_t>(height - 1);
-    image.world.rowbytes = -stride;
+    image.world = host_side::MakeWorld(image.storage.data() + static_cast<size_t>(stride) * static_cast<size_t>(height - 1),
+                                       -stride, width, height, flags);
   } else {
-    image.world.data = image.storage.data();
-    image.world.rowbytes = stride;
+    image.world = host_side::MakeWorld(image.storage.data(), stride, width, height, flags);
   }
   if (fill_picture) {
     for (int32_t y = 0; y < height; ++y) {
@@ -294,6 +293,16 @@ bool UsesMathsLibrary(const RenderCase& c) {
   return engine_runs && (c.controls.smoothness > 0 || c.controls.taper > 0);
 }
 
+// The parameters the module declares, as the host keeps them for a new instance (values at their
+// defaults), behind the input layer's record.
+std::vector<PF_ParamDef> DeclaredParams(const ModuleLibrary& module) {
+  SimulatedHost host;
+  module.effect_main(PF_Cmd_PARAMS_SETUP, &host.in_data, &host.out_data, nullptr, nullptr, nullptr);
+  std::vector<PF_ParamDef> params(1, host_side::InputLayerParam(PF_EffectWorld{}));
+  for (const PF_ParamDef& def : host.declared) params.push_back(host_side::InstalledParam(def));
+  return params;
+}
+
 void Render(const ModuleLibrary& module, const RenderCase& c, const Depth& format, SessionResult& result) {
   SimulatedHost host;
   host.pixel_format = format.code;
@@ -308,23 +317,28 @@ void Render(const ModuleLibrary& module, const RenderCase& c, const Depth& forma
   HostImage output = MakeImage(format, c.output_layout == Layout::kLarger ? Layout::kPadded : c.output_layout, false);
   const std::vector<uint8_t> input_before = input.storage;
 
-  PF_ParamDef defs[14] = {};
-  PF_ParamDef* params[14];
-  for (int i = 0; i < 14; ++i) params[i] = &defs[i];
-  defs[0].u.ld = &input.world;
-  defs[1].u.path_d.path_id = c.path == PathShape::kNone ? 0 : host.path_id;
+  // The parameters as the host keeps them after set-up, at this case's values; the input
+  // layer's world by value in parameter 0.
+  host_side::ParamList params(DeclaredParams(module));
+  params[0] = host_side::InputLayerParam(input.world);
+  params[1].u.path_d.path_id = c.path == PathShape::kNone ? 0 : host.path_id;
   const Controls& k = c.controls;
   const double sliders[7] = {k.blur_amount, k.start_blur, k.end_blur, k.start_fall_off, k.end_fall_off,
                              k.smoothness,  k.taper};
-  for (int i = 0; i < 7; ++i) defs[2 + i].u.fs_d.value = sliders[i];
-  defs[9].u.sd.value = k.samples;
-  defs[10].u.bd.value = k.dynamic_sampling;
-  defs[11].u.bd.value = k.reverse;
-  defs[12].u.bd.value = k.bidirectional;
-  defs[13].u.bd.value = k.ignore_alpha;
+  for (int i = 0; i < 7; ++i) params[2 + i].u.fs_d.value = sliders[i];
+  params[9].u.sd.value = k.samples;
+  params[10].u.bd.value = k.dynamic_sampling;
+  params[11].u.bd.value = k.reverse;
+  params[12].u.bd.value = k.bidirectional;
+  params[13].u.bd.value = k.ignore_alpha;
+  output.world.world_flags |= PF_WorldFlag_WRITEABLE;
+  host.in_data.width = input.world.width;
+  host.in_data.height = input.world.height;
+  host.in_data.extent_hint = {0, 0, output.world.width, output.world.height};
 
-  const PF_Err err =
-      module.effect_main(PF_Cmd_RENDER, &host.in_data, &host.out_data, params, &output.world, nullptr);
+  // Frame set-up, render and frame set-down, as the host sends every frame.
+  const PF_Err err = host_side::RenderFrame(module.effect_main, host.in_data, host.out_data, params.data(),
+                                            &output.world);
 
   const std::string name = std::string("render/") + c.name + "/" + format.name;
   std::vector<std::string> lines = {Format("result %d", err)};
@@ -349,14 +363,16 @@ struct Registration {
   std::vector<std::string> lines;
 };
 
-PF_Err RecordRegistration(PF_PluginDataPtr in_ptr, const char* name, const char* match_name, const char* category,
-                          const char* entry_point_name, A_long kind, A_long api_major, A_long api_minor,
-                          A_long reserved_info) {
-  auto* registration = static_cast<Registration*>(in_ptr);
-  registration->lines.push_back("name " + Quoted(name, 256));
-  registration->lines.push_back("match name " + Quoted(match_name, 256));
-  registration->lines.push_back("category " + Quoted(category, 256));
-  registration->lines.push_back("entry point " + Quoted(entry_point_name, 256));
+const char* Text(const A_u_char* text) { return reinterpret_cast<const char*>(text); }
+
+A_Err RecordRegistration(PF_PluginDataPtr in_ptr, const A_u_char* name, const A_u_char* match_name,
+                         const A_u_char* category, const A_u_char* entry_point_name, A_long kind, A_long api_major,
+                         A_long api_minor, A_long reserved_info) {
+  auto* registration = reinterpret_cast<Registration*>(in_ptr);
+  registration->lines.push_back("name " + Quoted(Text(name), 256));
+  registration->lines.push_back("match name " + Quoted(Text(match_name), 256));
+  registration->lines.push_back("category " + Quoted(Text(category), 256));
+  registration->lines.push_back("entry point " + Quoted(Text(entry_point_name), 256));
   registration->lines.push_back(Format("kind 0x%08x api %d.%d reserved %d", static_cast<unsigned>(kind), api_major,
                                        api_minor, reserved_info));
   return 7;  // any value: the module must hand it back unchanged
@@ -364,36 +380,41 @@ PF_Err RecordRegistration(PF_PluginDataPtr in_ptr, const char* name, const char*
 
 Record RegistrationRecord(const ModuleLibrary& module) {
   Registration registration;
-  const PF_Err err = module.plugin_data_entry(&registration, RecordRegistration);
+  SimulatedHost host;
+  const A_Err err = module.plugin_data_entry(reinterpret_cast<PF_PluginDataPtr>(&registration), RecordRegistration,
+                                             host.in_data.pica_basicP, "Simulated host", "13.28");
   registration.lines.push_back(Format("result %d", err));
   return TextRecord("registration", registration.lines);
 }
 
 std::string DescribeParam(int32_t index, const PF_ParamDef& def) {
-  std::string text = Format("index %d type %d name %s id %d ui_flags %d flags %d:", index, def.param_type,
-                            Quoted(def.name, sizeof def.name).c_str(), def.uu.id, def.ui_flags, def.flags);
+  std::string text = Format("index %d type %d name %s id %d ui_flags %d ui_size %dx%d flags %d unused %d:", index,
+                            def.param_type, Quoted(def.name, sizeof def.name).c_str(), def.uu.id, def.ui_flags,
+                            def.ui_width, def.ui_height, def.flags, def.unused);
   switch (def.param_type) {
     case PF_Param_PATH:
-      return text + Format(" path_id %d dflt %d", def.u.path_d.path_id, def.u.path_d.dflt);
+      return text + Format(" path_id %u reserved0 %d dephault %d", def.u.path_d.path_id, def.u.path_d.reserved0,
+                           def.u.path_d.dephault);
     case PF_Param_FLOAT_SLIDER: {
       const PF_FloatSliderDef& f = def.u.fs_d;
       return text + " valid " + Exact(f.valid_min) + ".." + Exact(f.valid_max) + " slider " + Exact(f.slider_min) +
-             ".." + Exact(f.slider_max) + " dflt " + Exact(f.dflt) + " value " + Exact(f.value) + " phase " +
+             ".." + Exact(f.slider_max) + " dephault " + Exact(f.dephault) + " value " + Exact(f.value) + " phase " +
              Exact(f.phase) + Format(" precision %d display_flags %d fs_flags %u", f.precision, f.display_flags,
                                      f.fs_flags) +
-             " curve_tolerance " + Exact(f.curve_tolerance) + " desc " + Quoted(f.value_desc, sizeof f.value_desc);
+             " curve_tolerance " + Exact(f.curve_tolerance) + " desc " + Quoted(f.value_desc, sizeof f.value_desc) +
+             Format(" useExponent %d", f.useExponent) + " exponent " + Exact(f.exponent);
     }
     case PF_Param_SLIDER: {
       const PF_SliderDef& s = def.u.sd;
-      return text + Format(" value %d valid %d..%d slider %d..%d dflt %d str %s desc %s", s.value, s.valid_min,
-                           s.valid_max, s.slider_min, s.slider_max, s.dflt,
+      return text + Format(" value %d valid %d..%d slider %d..%d dephault %d str %s desc %s", s.value, s.valid_min,
+                           s.valid_max, s.slider_min, s.slider_max, s.dephault,
                            Quoted(s.value_str, sizeof s.value_str).c_str(),
                            Quoted(s.value_desc, sizeof s.value_desc).c_str());
     }
     case PF_Param_CHECKBOX: {
       const PF_CheckBoxDef& b = def.u.bd;
-      return text + Format(" value %d dflt %d label %s", b.value, b.dflt,
-                           b.label ? Quoted(b.label, 256).c_str() : "(none)");
+      return text + Format(" value %d dephault %d reserved %d %d label %s", b.value, b.dephault, b.reserved,
+                           b.reserved1, b.u.nameptr ? Quoted(b.u.nameptr, 256).c_str() : "(none)");
     }
     default:
       return text + " (unexpected type)";
@@ -450,7 +471,7 @@ void CommandRecords(const ModuleLibrary& module, SessionResult& result) {
     PF_PreRenderOutput output{};
     output.result_rect = {-1, -1, -1, -1};
     output.max_result_rect = {-2, -2, -2, -2};
-    PF_PreRenderExtra extra{&input, &output};
+    PF_PreRenderExtra extra{&input, &output, nullptr};
     const PF_Err err =
         module.effect_main(PF_Cmd_SMART_PRE_RENDER, &host.in_data, &host.out_data, nullptr, nullptr, &extra);
     const PF_LRect& r = output.result_rect;
@@ -477,11 +498,52 @@ void CommandRecords(const ModuleLibrary& module, SessionResult& result) {
   }
 }
 
+// One effect instance's whole life in the host's order, with two frames rendered on the same
+// records: every command must answer 0 and leave no suite held.
+void CommandSequence(const ModuleLibrary& module, SessionResult& result) {
+  SimulatedHost host;
+  host.pixel_format = k8Bit.code;
+  host.path = MakePath(PathShape::kCurve);
+  std::vector<std::string> lines;
+  const auto send = [&](PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output) {
+    const PF_Err err = module.effect_main(cmd, &host.in_data, &host.out_data, params, output, nullptr);
+    lines.push_back(host_side::CommandName(cmd) + Format(" result %d suites held %d", err, host.suites_held));
+  };
+  Registration registration;
+  const A_Err registered = module.plugin_data_entry(reinterpret_cast<PF_PluginDataPtr>(&registration),
+                                                    RecordRegistration, host.in_data.pica_basicP, "Simulated host",
+                                                    "13.28");
+  lines.push_back(Format("registration result %d", registered));
+  send(PF_Cmd_ABOUT, nullptr, nullptr);
+  for (const PF_Cmd cmd : host_side::kStartCommands) send(cmd, nullptr, nullptr);
+  for (const PF_Cmd cmd : host_side::kInstanceCommands) send(cmd, nullptr, nullptr);
+  lines.push_back(Format("parameters declared %zu, reported %d", host.declared.size(), host.out_data.num_params));
+
+  HostImage input = MakeImage(k8Bit, Layout::kPadded, true);
+  HostImage output = MakeImage(k8Bit, Layout::kPadded, false);
+  std::vector<PF_ParamDef> installed(1, host_side::InputLayerParam(input.world));
+  for (const PF_ParamDef& def : host.declared) installed.push_back(host_side::InstalledParam(def));
+  host_side::ParamList params(installed);
+  params[1].u.path_d.path_id = host.path_id;
+  params[2].u.fs_d.value = 8;
+  for (A_long frame = 0; frame < 2; ++frame) {
+    host.in_data.current_time = frame;
+    for (const PF_Cmd cmd : host_side::kFrameCommands) send(cmd, params.data(), &output.world);
+    result.expected_debug_strings.push_back("\"Smeartrace: \"");
+    result.expected_debug_strings.push_back(k8Bit.debug_line);
+  }
+  for (const PF_Cmd cmd : host_side::kEndCommands) send(cmd, nullptr, nullptr);
+  lines.push_back(Format("progress reports %zu", host.progress.size()));
+  lines.insert(lines.end(), host.calls.begin(), host.calls.end());
+  result.records.push_back(TextRecord("command-sequence", lines));
+}
+
 }  // namespace
 
 SessionResult RunModuleSession(const ModuleLibrary& module) {
   SessionResult result;
   result.records.push_back(RegistrationRecord(module));
+  CommandSequence(module, result);
   CommandRecords(module, result);
   for (const RenderCase& c : RenderCasesAtEveryDepth()) {
     for (const Depth& format : {k8Bit, k16Bit, kFloat}) Render(module, c, format, result);

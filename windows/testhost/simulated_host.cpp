@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "host_records.h"
 #include "text_format.h"
 
 // The checked-out path handle is the address of one of these: any non-null value serves.
@@ -20,15 +21,17 @@ namespace {
 thread_local SimulatedHost* t_host = nullptr;
 thread_local PF_PathOutline t_outline{};
 
+bool IsOwnRef(PF_ProgPtr effect_ref) { return effect_ref == reinterpret_cast<PF_ProgPtr>(t_host); }
+
 PF_Err AddParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDef* def) {
-  if (effect_ref != t_host) t_host->calls.push_back("add_param with a foreign effect_ref");
+  if (!IsOwnRef(effect_ref)) t_host->calls.push_back("add_param with a foreign effect_ref");
   t_host->declared.push_back(*def);
   t_host->declared_indices.push_back(index);
   return PF_Err_NONE;
 }
 
 PF_Err Progress(PF_ProgPtr effect_ref, A_long current, A_long total) {
-  if (effect_ref != t_host) t_host->calls.push_back("progress with a foreign effect_ref");
+  if (!IsOwnRef(effect_ref)) t_host->calls.push_back("progress with a foreign effect_ref");
   t_host->progress.push_back(std::to_string(current) + "/" + std::to_string(total));
   return PF_Err_NONE;
 }
@@ -42,14 +45,14 @@ PF_Err GetPixelFormat(const PF_EffectWorld* /*world*/, PF_PixelFormat* pixel_for
 PF_Err CheckoutPath(PF_ProgPtr effect_ref, PF_PathID unique_id, A_long what_time, A_long time_step,
                     A_u_long time_scale, PF_PathOutlinePtr* path) {
   t_host->calls.push_back(Format("path.checkout id=%d time=%d step=%d scale=%u own_ref=%d", unique_id, what_time,
-                                 time_step, time_scale, effect_ref == t_host));
+                                 time_step, time_scale, IsOwnRef(effect_ref)));
   *path = unique_id == t_host->path_id ? &t_outline : nullptr;
   return PF_Err_NONE;
 }
 
 PF_Err CheckinPath(PF_ProgPtr effect_ref, PF_PathID unique_id, PF_Boolean changed, PF_PathOutlinePtr path) {
   t_host->calls.push_back(Format("path.checkin id=%d changed=%d own_handle=%d own_ref=%d", unique_id, changed,
-                                 path == &t_outline, effect_ref == t_host));
+                                 path == &t_outline, IsOwnRef(effect_ref)));
   return PF_Err_NONE;
 }
 
@@ -68,7 +71,7 @@ PF_Err PathVertexInfo(PF_ProgPtr /*effect_ref*/, PF_PathOutlinePtr /*path*/, A_l
   return PF_Err_NONE;
 }
 
-A_long AnsiSprintf(char* buffer, const char* format, ...) {
+int AnsiSprintf(A_char* buffer, const A_char* format, ...) {
   t_host->calls.push_back("ansi.sprintf");
   va_list args;
   va_start(args, format);
@@ -78,12 +81,29 @@ A_long AnsiSprintf(char* buffer, const char* format, ...) {
   return written;
 }
 
-const PF_WorldSuite2 kWorldSuite = {nullptr, nullptr, GetPixelFormat};
-const PF_PathQuerySuite1 kPathQuerySuite = {nullptr, nullptr, CheckoutPath, CheckinPath};
-const PF_PathDataSuite1 kPathDataSuite = {nullptr, PathNumSegments, PathVertexInfo};
-const PF_ANSICallbacksSuite1 kAnsiSuite = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, AnsiSprintf};
+// Every slot the module does not call is left null, as a host's unused slots would be to it.
+const PF_WorldSuite2 kWorldSuite = [] {
+  PF_WorldSuite2 suite{};
+  suite.PF_GetPixelFormat = GetPixelFormat;
+  return suite;
+}();
+const PF_PathQuerySuite1 kPathQuerySuite = [] {
+  PF_PathQuerySuite1 suite{};
+  suite.PF_CheckoutPath = CheckoutPath;
+  suite.PF_CheckinPath = CheckinPath;
+  return suite;
+}();
+const PF_PathDataSuite1 kPathDataSuite = [] {
+  PF_PathDataSuite1 suite{};
+  suite.PF_PathNumSegments = PathNumSegments;
+  suite.PF_PathVertexInfo = PathVertexInfo;
+  return suite;
+}();
+const PF_ANSICallbacksSuite1 kAnsiSuite = [] {
+  PF_ANSICallbacksSuite1 suite{};
+  suite.sprintf = AnsiSprintf;
+  return suite;
+}();
 
 const void* FindSuite(const std::string& name, A_long version) {
   if (name == kPFWorldSuite && version == kPFWorldSuiteVersion2) return &kWorldSuite;
@@ -93,7 +113,7 @@ const void* FindSuite(const std::string& name, A_long version) {
   return nullptr;
 }
 
-SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
+SPErr AcquireSuite(const char* name, int32_t version, const void** suite) {
   t_host->calls.push_back(Format("acquire \"%s\" v%d", name, version));
   *suite = FindSuite(name, version);
   if (!*suite) return 1;
@@ -101,7 +121,7 @@ SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
   return 0;
 }
 
-SPErr ReleaseSuite(const char* name, A_long version) {
+SPErr ReleaseSuite(const char* name, int32_t version) {
   t_host->calls.push_back(Format("release \"%s\" v%d", name, version));
   if (!FindSuite(name, version)) return 1;
   --t_host->suites_held;
@@ -110,25 +130,18 @@ SPErr ReleaseSuite(const char* name, A_long version) {
 
 }  // namespace
 
-SimulatedHost::SimulatedHost() {
+SimulatedHost::SimulatedHost() : previous_(t_host) {
   t_host = this;
   basic_suite_.AcquireSuite = AcquireSuite;
   basic_suite_.ReleaseSuite = ReleaseSuite;
-  in_data.effect_ref = this;
-  in_data.appl_id = 0x46585443;  // 'FXTC'
-  in_data.current_time = 0;
-  in_data.time_step = 1;
-  in_data.time_scale = 24;
-  in_data.downsample_x = {1, 1};
-  in_data.downsample_y = {1, 1};
-  in_data.pica_basicP = &basic_suite_;
-  in_data.add_param = AddParam;
-  in_data.progress = Progress;
-  std::memset(out_data.return_msg, 0, sizeof out_data.return_msg);
+  in_data = host_side::MakeInData(reinterpret_cast<PF_ProgPtr>(this), 0x46585443 /* 'FXTC' */, &basic_suite_, 24);
+  in_data.inter.add_param = AddParam;
+  in_data.inter.progress = Progress;
+  std::memset(&out_data, 0, sizeof out_data);
 }
 
 SimulatedHost::~SimulatedHost() {
-  if (t_host == this) t_host = nullptr;
+  if (t_host == this) t_host = previous_;
 }
 
 }  // namespace smeartrace::testhost

@@ -21,6 +21,7 @@ struct HostPath {
 class SimulatedHost {
  public:
   // Only one host serves a thread at a time: the suite functions carry no context of their own.
+  // The newest one serves until it ends; then the one before it serves again.
   SimulatedHost();
   ~SimulatedHost();
   SimulatedHost(const SimulatedHost&) = delete;
@@ -47,6 +48,7 @@ class SimulatedHost {
   int32_t suites_held = 0;
 
  private:
+  SimulatedHost* previous_;
   SPBasicSuite basic_suite_{};
 };
 
