@@ -8,31 +8,27 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "host_records.h"
 #include "params_setup.h"
 
 namespace smeartrace::web {
 namespace {
 
 PF_Err RecordParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDef* def) {
-  auto& params = *static_cast<std::vector<PF_ParamDef>*>(effect_ref);
+  auto& params = *reinterpret_cast<std::vector<PF_ParamDef>*>(effect_ref);
   if (index == smeartrace::kAppendParam) index = static_cast<PF_ParamIndex>(params.size());
   if (index < 0) return PF_Err_BAD_CALLBACK_PARAM;
   if (static_cast<size_t>(index) >= params.size()) params.resize(static_cast<size_t>(index) + 1, PF_ParamDef{});
-  PF_ParamDef& slot = params[static_cast<size_t>(index)];
-  slot = *def;
   // A host starts each control at its default.
-  if (slot.param_type == PF_Param_FLOAT_SLIDER) slot.u.fs_d.value = slot.u.fs_d.dephault;
-  if (slot.param_type == PF_Param_SLIDER) slot.u.sd.value = slot.u.sd.dephault;
-  if (slot.param_type == PF_Param_CHECKBOX) slot.u.bd.value = slot.u.bd.dephault;
+  params[static_cast<size_t>(index)] = host_side::InstalledParam(*def);
   return PF_Err_NONE;
 }
 
 std::vector<PF_ParamDef> RunParamsSetup() {
-  std::vector<PF_ParamDef> params(1, PF_ParamDef{});  // index 0: the layer, supplied by the host
-  params[0].param_type = PF_Param_LAYER;
-  PF_InData in_data{};
-  in_data.effect_ref = &params;
-  in_data.add_param = &RecordParam;
+  // Index 0: the layer, supplied by the host; its world arrives with each render.
+  std::vector<PF_ParamDef> params(1, host_side::InputLayerParam(PF_EffectWorld{}));
+  PF_InData in_data = host_side::MakeInData(reinterpret_cast<PF_ProgPtr>(&params), 0, nullptr);
+  in_data.inter.add_param = &RecordParam;
   PF_OutData out_data{};
   if (ParamsSetup(in_data, out_data) != PF_Err_NONE || out_data.num_params != static_cast<A_long>(params.size())) {
     throw std::runtime_error("the module's parameter set-up failed");

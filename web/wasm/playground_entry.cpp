@@ -15,6 +15,7 @@
 #include "control_table.h"
 #include "demo_scene.h"
 #include "field_preview.h"
+#include "host_records.h"
 #include "render_front_end.h"
 #include "smeartrace_engine.h"
 
@@ -64,13 +65,9 @@ std::span<const smeartrace::PF_PathVertex> Vertices(const double* xy, int count)
 
 // The module's own mapping from the controls to the engine's settings, at full resolution.
 smeartrace::BlurSettings Settings(const double* values, int value_count) {
-  const std::vector<PF_ParamDef> params = smeartrace::web::ParamsWithValues(values, value_count, 1);
-  std::vector<PF_ParamDef*> pointers;
-  for (const PF_ParamDef& def : params) pointers.push_back(const_cast<PF_ParamDef*>(&def));
-  PF_InData in_data{};
-  in_data.downsample_x = {1, 1};
-  in_data.downsample_y = {1, 1};
-  return smeartrace::MakeBlurSettings(in_data, pointers.data());
+  smeartrace::host_side::ParamList params(smeartrace::web::ParamsWithValues(values, value_count, 1));
+  const PF_InData in_data = smeartrace::host_side::MakeInData(nullptr, 0, nullptr);
+  return smeartrace::MakeBlurSettings(in_data, params.data());
 }
 
 bool ValidSize(int width, int height) { return width > 0 && height > 0 && int64_t{width} * 4 <= INT32_MAX; }
