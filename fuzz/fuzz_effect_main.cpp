@@ -123,10 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fdp.ConsumeBool()) in.inter.progress = nullptr;
   if (fdp.ConsumeIntegralInRange(0, 15) == 0) in.appl_id = kApplIdNoAboutMessage;
   PF_OutData out{};
-  PF_PreRenderInput pre_in{{{1, 2, 3, 4}}};
+  PF_PreRenderInput pre_in{};
+  pre_in.output_request.rect = {1, 2, 3, 4};
   PF_PreRenderOutput pre_out{};
-  PF_PreRenderExtra extra{fdp.ConsumeIntegralInRange(0, 7) ? &pre_in : nullptr,
-                          fdp.ConsumeIntegralInRange(0, 7) ? &pre_out : nullptr};
+  PF_PreRenderExtra extra{};
+  extra.input = fdp.ConsumeIntegralInRange(0, 7) ? &pre_in : nullptr;
+  extra.output = fdp.ConsumeIntegralInRange(0, 7) ? &pre_out : nullptr;
 
   const PF_Err err = g_module->effect_main(cmd, &in, fdp.ConsumeIntegralInRange(0, 31) ? &out : nullptr,
                                            params.data(), &output.world, &extra);
