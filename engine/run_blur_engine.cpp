@@ -7,6 +7,7 @@
 #include "direction_field.h"
 #include "fast/fast_engine.h"
 #include "field_smoothing.h"
+#include "float_environment.h"
 #include "path_tessellation.h"
 #include "render_field.h"
 #include "smeartrace_engine.h"
@@ -47,9 +48,17 @@ void RunReferenceEngine(const ProgressCallback& progress, std::span<const PF_Pat
 template <PixelDepth Depth>
 void RunBlurEngine(const ProgressCallback& progress, std::span<const PF_PathVertex> vertices, const ImageView& input,
                    const ImageView& output, const BlurSettings& settings, const ExecutionOptions& options) {
+  // The same bits whatever float state the caller runs with; progress reports go back to the
+  // caller under its own.
+  const PinnedFloatEnvironment pinned;
+  ProgressCallback report;
+  if (progress)
+    report = [&progress](int32_t current, int32_t total) {
+      PinnedFloatEnvironment::CallAsCaller([&] { progress(current, total); });
+    };
   if (options.schedule == Schedule::kReference)
-    return RunReferenceEngine<Depth>(progress, vertices, input, output, settings);
-  fast::RunFastEngine<Depth>(progress, vertices, input, output, settings, options);
+    return RunReferenceEngine<Depth>(report, vertices, input, output, settings);
+  fast::RunFastEngine<Depth>(report, vertices, input, output, settings, options);
 }
 
 template void RunBlurEngine<PixelDepth::kArgb8>(const ProgressCallback&, std::span<const PF_PathVertex>,
@@ -77,6 +86,7 @@ void RunBlurEngine(PixelDepth depth, const ProgressCallback& progress, std::span
 
 DirectionField BuildRenderField(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
                                 const BlurSettings& settings, const ExecutionOptions& options) {
+  const PinnedFloatEnvironment pinned;
   if (options.schedule != Schedule::kReference) return fast::BuildFieldFast(vertices, width, height, settings, options);
   width = width < 0 ? 0 : width;
   height = height < 0 ? 0 : height;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "float_environment.h"
+
 namespace smeartrace {
 
 namespace {
@@ -74,6 +76,9 @@ void ThreadPool::Work(int32_t slot) {
 }
 
 void ThreadPool::WorkerLoop(int32_t slot) {
+  // A worker runs only engine work: the engine's float state for its whole life, whatever state
+  // the thread that started it had.
+  const PinnedFloatEnvironment pinned;
   uint64_t seen = 0;
   std::unique_lock lock(mutex_);
   for (;;) {

@@ -2,6 +2,7 @@
 #include "command_guard.h"
 #include "effect_commands.h"
 #include "effect_identity.h"
+#include "float_environment.h"
 #include "host_values.h"
 #include "module_export.h"
 #include "params_setup.h"
@@ -25,6 +26,9 @@ extern "C" SMEARTRACE_EXPORT A_Err PluginDataEntryFunction(PF_PluginDataPtr inPt
 
 extern "C" SMEARTRACE_EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
                                                PF_ParamDef* params[], PF_LayerDef* output, void* extra) {
+  // The host's float state (flush-to-zero, say) must not change a bit of ours, and ours goes when
+  // the command returns.
+  const PinnedFloatEnvironment pinned;
   switch (cmd) {
     case PF_Cmd_ABOUT:
       return RunGuarded([&] { return About(Required(in_data), Required(out_data)); });
