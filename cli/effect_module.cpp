@@ -124,29 +124,10 @@ int AnsiSprintf(A_char* buffer, const A_char* format, ...) {
   return n;
 }
 
-// The suites' tables, every slot this host does not offer left null.
-const PF_WorldSuite2 kWorldSuite = [] {
-  PF_WorldSuite2 suite{};
-  suite.PF_GetPixelFormat = GetPixelFormat;
-  return suite;
-}();
-const PF_PathQuerySuite1 kPathQuerySuite = [] {
-  PF_PathQuerySuite1 suite{};
-  suite.PF_CheckoutPath = CheckoutPath;
-  suite.PF_CheckinPath = CheckinPath;
-  return suite;
-}();
-const PF_PathDataSuite1 kPathDataSuite = [] {
-  PF_PathDataSuite1 suite{};
-  suite.PF_PathNumSegments = PathNumSegments;
-  suite.PF_PathVertexInfo = PathVertexInfo;
-  return suite;
-}();
-const PF_ANSICallbacksSuite1 kAnsiSuite = [] {
-  PF_ANSICallbacksSuite1 suite{};
-  suite.sprintf = AnsiSprintf;
-  return suite;
-}();
+const PF_WorldSuite2 kWorldSuite = host_side::MakeWorldSuite(GetPixelFormat);
+const PF_PathQuerySuite1 kPathQuerySuite = host_side::MakePathQuerySuite(CheckoutPath, CheckinPath);
+const PF_PathDataSuite1 kPathDataSuite = host_side::MakePathDataSuite(PathNumSegments, PathVertexInfo);
+const PF_ANSICallbacksSuite1 kAnsiSuite = host_side::MakeAnsiSuite(AnsiSprintf);
 
 SPErr AcquireSuite(const char* name, int32_t version, const void** suite) {
   if (!name || !suite) return kSuiteNotFound;
@@ -177,12 +158,7 @@ SPErr ReleaseSuite(const char*, int32_t) {
   return 0;
 }
 
-SPBasicSuite kBasicSuite = [] {
-  SPBasicSuite suite{};
-  suite.AcquireSuite = AcquireSuite;
-  suite.ReleaseSuite = ReleaseSuite;
-  return suite;
-}();
+SPBasicSuite kBasicSuite = host_side::MakeBasicSuite(AcquireSuite, ReleaseSuite);
 
 // ---- Callbacks ------------------------------------------------------------------------------
 

@@ -76,6 +76,41 @@ void ParamList::Point() {
   pointers_.push_back(nullptr);
 }
 
+SPBasicSuite MakeBasicSuite(decltype(SPBasicSuite::AcquireSuite) acquire, decltype(SPBasicSuite::ReleaseSuite) release) {
+  SPBasicSuite suite{};
+  suite.AcquireSuite = acquire;
+  suite.ReleaseSuite = release;
+  return suite;
+}
+
+PF_WorldSuite2 MakeWorldSuite(decltype(PF_WorldSuite2::PF_GetPixelFormat) get_pixel_format) {
+  PF_WorldSuite2 suite{};
+  suite.PF_GetPixelFormat = get_pixel_format;
+  return suite;
+}
+
+PF_PathQuerySuite1 MakePathQuerySuite(decltype(PF_PathQuerySuite1::PF_CheckoutPath) checkout,
+                                      decltype(PF_PathQuerySuite1::PF_CheckinPath) checkin) {
+  PF_PathQuerySuite1 suite{};
+  suite.PF_CheckoutPath = checkout;
+  suite.PF_CheckinPath = checkin;
+  return suite;
+}
+
+PF_PathDataSuite1 MakePathDataSuite(decltype(PF_PathDataSuite1::PF_PathNumSegments) num_segments,
+                                    decltype(PF_PathDataSuite1::PF_PathVertexInfo) vertex_info) {
+  PF_PathDataSuite1 suite{};
+  suite.PF_PathNumSegments = num_segments;
+  suite.PF_PathVertexInfo = vertex_info;
+  return suite;
+}
+
+PF_ANSICallbacksSuite1 MakeAnsiSuite(decltype(PF_ANSICallbacksSuite1::sprintf) sprintf_function) {
+  PF_ANSICallbacksSuite1 suite{};
+  suite.sprintf = sprintf_function;
+  return suite;
+}
+
 namespace {
 
 A_Err RecordRegistration(PF_PluginDataPtr in_ptr, const A_u_char* name, const A_u_char* match_name,

@@ -57,6 +57,16 @@ class ParamList {
   std::vector<PF_ParamDef*> pointers_;
 };
 
+// Suite tables as a host offers them: the functions a host program implements in their slots,
+// every other slot null.
+SPBasicSuite MakeBasicSuite(decltype(SPBasicSuite::AcquireSuite) acquire, decltype(SPBasicSuite::ReleaseSuite) release);
+PF_WorldSuite2 MakeWorldSuite(decltype(PF_WorldSuite2::PF_GetPixelFormat) get_pixel_format);
+PF_PathQuerySuite1 MakePathQuerySuite(decltype(PF_PathQuerySuite1::PF_CheckoutPath) checkout,
+                                      decltype(PF_PathQuerySuite1::PF_CheckinPath) checkin);
+PF_PathDataSuite1 MakePathDataSuite(decltype(PF_PathDataSuite1::PF_PathNumSegments) num_segments,
+                                    decltype(PF_PathDataSuite1::PF_PathVertexInfo) vertex_info);
+PF_ANSICallbacksSuite1 MakeAnsiSuite(decltype(PF_ANSICallbacksSuite1::sprintf) sprintf_function);
+
 // What the registration entry reported, in the order the values were passed.
 struct Registration {
   std::string name;

@@ -41,34 +41,11 @@ int SprintfFn(A_char* buffer, const A_char* format, ...) {
 PF_Err AddParamFn(PF_ProgPtr ref, PF_ParamIndex index, PF_ParamDef* def) { return Host().AddParam(ref, index, def); }
 PF_Err ProgressFn(PF_ProgPtr ref, A_long current, A_long total) { return Host().ReportProgress(ref, current, total); }
 
-const SPBasicSuite kBasicSuite = [] {
-  SPBasicSuite suite{};
-  suite.AcquireSuite = AcquireFn;
-  suite.ReleaseSuite = ReleaseFn;
-  return suite;
-}();
-const PF_WorldSuite2 kWorldSuite = [] {
-  PF_WorldSuite2 suite{};
-  suite.PF_GetPixelFormat = GetPixelFormatFn;
-  return suite;
-}();
-const PF_PathQuerySuite1 kPathQuerySuite = [] {
-  PF_PathQuerySuite1 suite{};
-  suite.PF_CheckoutPath = CheckoutFn;
-  suite.PF_CheckinPath = CheckinFn;
-  return suite;
-}();
-const PF_PathDataSuite1 kPathDataSuite = [] {
-  PF_PathDataSuite1 suite{};
-  suite.PF_PathNumSegments = NumSegmentsFn;
-  suite.PF_PathVertexInfo = VertexInfoFn;
-  return suite;
-}();
-const PF_ANSICallbacksSuite1 kAnsiSuite = [] {
-  PF_ANSICallbacksSuite1 suite{};
-  suite.sprintf = SprintfFn;
-  return suite;
-}();
+const SPBasicSuite kBasicSuite = host_side::MakeBasicSuite(AcquireFn, ReleaseFn);
+const PF_WorldSuite2 kWorldSuite = host_side::MakeWorldSuite(GetPixelFormatFn);
+const PF_PathQuerySuite1 kPathQuerySuite = host_side::MakePathQuerySuite(CheckoutFn, CheckinFn);
+const PF_PathDataSuite1 kPathDataSuite = host_side::MakePathDataSuite(NumSegmentsFn, VertexInfoFn);
+const PF_ANSICallbacksSuite1 kAnsiSuite = host_side::MakeAnsiSuite(SprintfFn);
 
 const void* TableFor(const std::string& name, A_long version) {
   if (name == kPFWorldSuite && version == 2) return &kWorldSuite;

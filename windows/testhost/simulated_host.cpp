@@ -81,29 +81,10 @@ int AnsiSprintf(A_char* buffer, const A_char* format, ...) {
   return written;
 }
 
-// Every slot the module does not call is left null, as a host's unused slots would be to it.
-const PF_WorldSuite2 kWorldSuite = [] {
-  PF_WorldSuite2 suite{};
-  suite.PF_GetPixelFormat = GetPixelFormat;
-  return suite;
-}();
-const PF_PathQuerySuite1 kPathQuerySuite = [] {
-  PF_PathQuerySuite1 suite{};
-  suite.PF_CheckoutPath = CheckoutPath;
-  suite.PF_CheckinPath = CheckinPath;
-  return suite;
-}();
-const PF_PathDataSuite1 kPathDataSuite = [] {
-  PF_PathDataSuite1 suite{};
-  suite.PF_PathNumSegments = PathNumSegments;
-  suite.PF_PathVertexInfo = PathVertexInfo;
-  return suite;
-}();
-const PF_ANSICallbacksSuite1 kAnsiSuite = [] {
-  PF_ANSICallbacksSuite1 suite{};
-  suite.sprintf = AnsiSprintf;
-  return suite;
-}();
+const PF_WorldSuite2 kWorldSuite = host_side::MakeWorldSuite(GetPixelFormat);
+const PF_PathQuerySuite1 kPathQuerySuite = host_side::MakePathQuerySuite(CheckoutPath, CheckinPath);
+const PF_PathDataSuite1 kPathDataSuite = host_side::MakePathDataSuite(PathNumSegments, PathVertexInfo);
+const PF_ANSICallbacksSuite1 kAnsiSuite = host_side::MakeAnsiSuite(AnsiSprintf);
 
 const void* FindSuite(const std::string& name, A_long version) {
   if (name == kPFWorldSuite && version == kPFWorldSuiteVersion2) return &kWorldSuite;
@@ -132,8 +113,7 @@ SPErr ReleaseSuite(const char* name, int32_t version) {
 
 SimulatedHost::SimulatedHost() : previous_(t_host) {
   t_host = this;
-  basic_suite_.AcquireSuite = AcquireSuite;
-  basic_suite_.ReleaseSuite = ReleaseSuite;
+  basic_suite_ = host_side::MakeBasicSuite(AcquireSuite, ReleaseSuite);
   in_data = host_side::MakeInData(reinterpret_cast<PF_ProgPtr>(this), 0x46585443 /* 'FXTC' */, &basic_suite_, 24);
   in_data.inter.add_param = AddParam;
   in_data.inter.progress = Progress;
