@@ -22,6 +22,14 @@ configure sanitize-thread -DSMEARTRACE_SANITIZE_THREAD=ON
 configure fuzz -DSMEARTRACE_BUILD_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 configure warnings-as-errors -DSMEARTRACE_WARNINGS_AS_ERRORS=ON
 
+# The host's SDK is not here: a folder without its headers must be refused with a clear message.
+echo "== option: host-sdk-dir (a folder without the headers) ==" >&2
+if sdk_out=$(cmake -S . -B build/options/host-sdk -G Ninja -DSMEARTRACE_HOST_SDK_DIR="$PWD/docs" 2>&1); then
+  echo "SMEARTRACE_HOST_SDK_DIR pointing at a folder without the host's headers was accepted" >&2
+  exit 1
+fi
+grep -q "no Headers/AE_Effect.h" <<<"$sdk_out"
+
 for name in tests-off cli-off; do
   echo "== build: $name ==" >&2
   cmake --build "build/options/$name" -j 2
