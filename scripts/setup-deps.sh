@@ -12,6 +12,7 @@ packages=(
   python3 python3-numpy zip
   emscripten chromium fonts-dejavu-core
   clang libclang-rt-dev
+  libmpfr-dev libllvmlibc-19-dev
 )
 
 missing=()
