@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "exact_maths.h"
 #include "smeartrace_engine.h"
 
 namespace smeartrace {
@@ -133,8 +134,9 @@ inline int32_t SampleCoordinate(float step, float pos, int32_t pixel, int32_t li
   return t > limit ? limit : t;
 }
 
+// The power is the engine's own, correctly rounded, so the weight is the same on every platform.
 inline float TaperWeight(float pos, float taper) {
-  if (taper > 0.0f) return std::pow(1.0f - std::fabs(pos), taper);
+  if (taper > 0.0f) return PowF(1.0f - std::fabs(pos), taper);
   return 1.0f;
 }
 

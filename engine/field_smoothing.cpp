@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "exact_maths.h"
+
 namespace smeartrace {
 
 std::vector<float> SmoothingWeights(float smoothness) {
@@ -18,7 +20,7 @@ std::vector<float> SmoothingWeights(float smoothness) {
   std::vector<float> weights(static_cast<size_t>(r) + 1);
   for (int32_t k = 0; k <= r; ++k) {
     const float k_sq = static_cast<float>(k) * static_cast<float>(k);
-    weights[k] = std::exp(-k_sq / two_sigma_sq);
+    weights[k] = ExpF(-k_sq / two_sigma_sq);  // the engine's own, the same on every platform
   }
   return weights;
 }

@@ -4,9 +4,10 @@
 The reference below works out every stage of the engine again -- path tessellation, the
 nearest-sample direction field, its Gaussian smoothing and the per-pixel blur pass at the 8-bit,
 16-bit and float depths -- in numpy float32, one rounded operation at a time and in the engine's
-documented order (left to right), with expf and powf taken from the C library so that the two can
-be compared bit for bit on the same machine. Work is vectorised over pixels only: each pixel still
-sees exactly the scalar sequence of operations.
+documented order (left to right). expf and powf are the correctly rounded values, worked out here
+in 80-digit decimal arithmetic and rounded once to float32, as the engine's own functions promise
+on every platform. Work is vectorised over pixels only: each pixel still sees exactly the scalar
+sequence of operations.
 
 A table of scenes (mostly tiny images, a few larger ones) is run through the engine (via
 engine_driver) and through the reference at all three depths; every output byte must match.
@@ -15,8 +16,8 @@ as skipped).
 """
 
 import argparse
-import ctypes
-import ctypes.util
+import decimal
+import fractions
 import os
 import struct
 import subprocess
@@ -33,31 +34,73 @@ except ImportError:
 F = np.float32
 
 
-def _load_libm():
-    for name in ("libm.so.6", ctypes.util.find_library("m")):
-        if name:
-            try:
-                return ctypes.CDLL(name)
-            except OSError:
-                pass
-    raise OSError("cannot load the C maths library")
+# ---- Correctly rounded expf and powf --------------------------------------------------------
+# The exact value is approximated to 80 significant digits, some 2^-265 relative, and rounded once
+# to float32. A float32 result can be wrong only when the exact value lies that close to a point
+# half-way between two floats; for exp of a float and for a power with a non-integer exponent no
+# such value comes closer than far larger distances, and integer powers are worked out exactly.
+
+_DIGITS = 80
 
 
-_libm = _load_libm()
-_expf = _libm.expf
-_expf.restype = ctypes.c_float
-_expf.argtypes = [ctypes.c_float]
-_powf = _libm.powf
-_powf.restype = ctypes.c_float
-_powf.argtypes = [ctypes.c_float, ctypes.c_float]
+def round_to_float32(value):
+    """The float32 nearest the exact rational `value`, ties to even, with subnormals and overflow."""
+    if value == 0:
+        return F(0.0)
+    sign = -1 if value < 0 else 1
+    value = abs(value)
+    # The scale 2^e with 2^23 <= value / 2^e < 2^24, but never finer than the subnormal spacing.
+    e = value.numerator.bit_length() - value.denominator.bit_length() - 24
+    while value >= fractions.Fraction(2) ** (e + 24):
+        e += 1
+    while value < fractions.Fraction(2) ** (e + 23):
+        e -= 1
+    e = max(e, -149)
+    scaled = value / fractions.Fraction(2) ** e
+    whole = scaled.numerator // scaled.denominator
+    rest = scaled - whole
+    if rest > fractions.Fraction(1, 2) or (rest == fractions.Fraction(1, 2) and whole % 2 == 1):
+        whole += 1
+    result = fractions.Fraction(whole) * fractions.Fraction(2) ** e
+    if result > fractions.Fraction(2) ** 128 - fractions.Fraction(2) ** 104:
+        return F(sign * np.inf)
+    return F(sign * float(result))
+
+
+def _decimal(x):
+    return decimal.Decimal(float(x))
 
 
 def expf(x):
-    return F(_expf(float(x)))
+    x = float(x)
+    if np.isnan(x):
+        return F(np.nan)
+    if x > 89.0:
+        return F(np.inf)
+    if x < -104.0:
+        return F(0.0)
+    with decimal.localcontext() as context:
+        context.prec = _DIGITS
+        context.Emin = -999999
+        return round_to_float32(fractions.Fraction(_decimal(x).exp()))
 
 
 def powf(x, y):
-    return F(_powf(float(x), float(y)))
+    """The engine's powers only: a base from 0 to 1 and a non-negative exponent."""
+    x, y = float(x), float(y)
+    if not (0.0 <= x <= 1.0 and y >= 0.0):
+        raise ValueError("powf(%r, %r) is outside the engine's domain" % (x, y))
+    if y == 0.0 or x == 1.0:
+        return F(1.0)
+    if x == 0.0:
+        return F(0.0)
+    with decimal.localcontext() as context:
+        context.prec = _DIGITS
+        context.Emin = -999999
+        if y == int(y) and y <= 64:
+            exact = fractions.Fraction(x) ** int(y)
+            return round_to_float32(exact)
+        return round_to_float32(fractions.Fraction(_decimal(x) ** _decimal(y)))
 
 
 def f32(a):

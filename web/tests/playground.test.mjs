@@ -22,8 +22,10 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'smeartrace-playground-'));
 // Where the README's picture of the page is written (docs/pictures/playground.png to update it).
 const screenshot = process.env.SMEARTRACE_PLAYGROUND_SCREENSHOT || path.join(root, 'build/wasm/playground.png');
 
-// The tolerance the Windows module is held to against the native one, where exp or pow enter:
-// every 8-bit value within 1, and at most 0.1% of the pixels further off.
+// Renders must equal the native ones bit for bit: the engine's arithmetic, its exponential and
+// power included, is the same on every platform. The direction-field picture colours each
+// direction by the C library's atan2, which is not: there every 8-bit value may be 1 off, and at
+// most 0.1% of the pixels further.
 const ROUNDING = 1;
 const PIXELS_BEYOND_ROUNDING = 0.001;
 
@@ -180,19 +182,16 @@ function Compare(a, b) {
 
 const renderCases = [
   {
-    name: 'without taper or smoothing (no exp or pow): bit for bit',
+    name: 'without taper or smoothing',
     controls: { 'Blur Amount': 12, 'Taper': 0, 'Smoothness': 0, 'Samples': 24, 'Bidirectional': true },
-    exact: true,
   },
   {
-    name: 'with taper and smoothing (pow and exp): within the Windows tolerance',
+    name: 'with taper and smoothing (pow and exp)',
     controls: { 'Blur Amount': 9.5, 'Taper': 35, 'Smoothness': 0.8, 'Start Blur': 20, 'End Fall Off': 70, 'Reverse': true },
-    exact: false,
   },
   {
     name: 'dynamic sampling off, alpha ignored, fall-offs (pow and exp at their defaults)',
     controls: { 'Blur Amount': 20, 'Dynamic Sampling': false, 'Ignore Alpha': true, 'Start Fall Off': 25, 'End Blur': 40 },
-    exact: false,
   },
 ];
 
@@ -229,10 +228,9 @@ test('renders what the renderer renders for the same picture, path and controls'
 
       const d = Compare(browser, native.rgba);
       Report(t, c.name, d, browser.length);
-      if (c.exact) assert.equal(d.values, 0, 'the wasm render must equal the native one bit for bit');
-      else assert.ok(WithinTolerance(d), JSON.stringify(d));
+      assert.equal(d.values, 0, 'the wasm render must equal the native one bit for bit');
 
-      // The overlay is the renderer's direction-field picture (atan2, and exp when smoothing).
+      // The overlay is the renderer's direction-field picture, coloured through atan2.
       const field = Compare(await OutputRgba('fieldRgba'), ReadPng(path.join(work, 'field.png')).rgba);
       Report(t, `${c.name}, direction field`, field, browser.length);
       assert.ok(WithinTolerance(field), JSON.stringify(field));
@@ -324,7 +322,7 @@ test('a newer change cancels a render under way; the progress bar follows the en
   // Taper and smoothing are at their defaults: pow and exp enter.
   const d = Compare(browser, ReadPng(path.join(work, 'before-smeared.png')).rgba);
   Report(t, 'the demo after the cancelled render', d, browser.length);
-  assert.ok(WithinTolerance(d), JSON.stringify(d));
+  assert.equal(d.values, 0, 'the wasm render must equal the native one bit for bit');
 });
 
 test('the page as the README shows it: the demo, smeared', async () => {

@@ -1,5 +1,5 @@
-// Arguments mirror the engine's own arithmetic (same float operations in the same order), so
-// that only the library function itself can make two builds differ.
+// Arguments mirror the engine's own arithmetic (same float operations in the same order); the
+// functions are the engine's own, which must give the same bits in every build.
 #include "maths_probe.h"
 
 #include <cmath>
@@ -7,12 +7,14 @@
 #include <cstring>
 #include <vector>
 
+#include "exact_maths.h"
+
 namespace smeartrace::testhost {
 
 namespace {
 
 Record FloatRecord(const char* name, const std::vector<float>& values) {
-  Record record{name, RecordKind::kFloats, Exactness::kMathsDependent, {}};
+  Record record{name, RecordKind::kFloats, {}};
   record.bytes.resize(values.size() * sizeof(float));
   std::memcpy(record.bytes.data(), values.data(), record.bytes.size());
   return record;
@@ -39,7 +41,7 @@ Record TaperPowerProbe() {
       for (int32_t i = 0; i < n; ++i) {
         const float p = static_cast<float>(i) + 0.5f;
         for (float pos : {p * inv_n, p * inv_n - 1.0f, two_over_n * p - 1.0f}) {
-          results.push_back(std::pow(1.0f - std::fabs(pos), taper));
+          results.push_back(PowF(1.0f - std::fabs(pos), taper));
         }
       }
     }
@@ -58,7 +60,7 @@ Record SmoothingExponentialProbe() {
     const float two_sigma_sq = (2.0f * sigma) * sigma;
     for (int32_t k = 0; k <= r; ++k) {
       const float k_sq = static_cast<float>(k) * static_cast<float>(k);
-      results.push_back(std::exp(-k_sq / two_sigma_sq));
+      results.push_back(ExpF(-k_sq / two_sigma_sq));
     }
   }
   return FloatRecord("maths/smoothing-exp", results);

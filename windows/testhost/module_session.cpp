@@ -288,11 +288,6 @@ std::vector<SingleRender> SingleRenders() {
   };
 }
 
-bool UsesMathsLibrary(const RenderCase& c) {
-  const bool engine_runs = c.path != PathShape::kNone && c.path != PathShape::kNoSegments && c.with_basic_suite;
-  return engine_runs && (c.controls.smoothness > 0 || c.controls.taper > 0);
-}
-
 // The parameters the module declares, as the host keeps them for a new instance (values at their
 // defaults), behind the input layer's record.
 std::vector<PF_ParamDef> DeclaredParams(const ModuleLibrary& module) {
@@ -350,9 +345,7 @@ void Render(const ModuleLibrary& module, const RenderCase& c, const Depth& forma
   lines.push_back(Format("input unchanged: %s", input.storage == input_before ? "yes" : "no"));
   lines.push_back(Format("output padding unchanged: %s", PaddingUntouched(output) ? "yes" : "no"));
   result.records.push_back(TextRecord(name + "/calls", lines));
-  result.records.push_back({name + "/pixels", format.kind,
-                            UsesMathsLibrary(c) ? Exactness::kMathsDependent : Exactness::kExact,
-                            PackedPixels(output)});
+  result.records.push_back({name + "/pixels", format.kind, PackedPixels(output)});
   result.expected_debug_strings.push_back("\"Smeartrace: \"");
   result.expected_debug_strings.push_back(c.with_basic_suite ? format.debug_line : kUnknown.debug_line);
 }

@@ -68,27 +68,14 @@ std::string FirstDifferentLine(const std::string& a, const std::string& b) {
   }
 }
 
-bool WithinRounding(RecordKind kind, double a, double b, const ImageTolerance& t) {
-  const double difference = std::fabs(a - b);
-  switch (kind) {
-    case RecordKind::kImage8:
-      return difference <= t.rounding_8bit;
-    case RecordKind::kImage16:
-      return difference <= t.rounding_16bit;
-    default:
-      return difference <= t.rounding_float * std::max(1.0, std::fabs(a));  // false for NaN
-  }
-}
-
-void CompareImages(const Record& native, const Record& windows, const ImageTolerance& tolerance,
-                   ComparisonReport& report) {
+void CompareImages(const Record& native, const Record& windows, ComparisonReport& report) {
   const size_t channels = native.bytes.size() / ChannelSize(native.kind);
   const size_t pixels = channels / 4;
-  size_t differing = 0, differing_pixels = 0, pixels_beyond = 0;
+  size_t differing = 0, differing_pixels = 0;
   double largest = 0;
   size_t first = pixels;
   for (size_t pixel = 0; pixel < pixels; ++pixel) {
-    bool pixel_differs = false, pixel_beyond = false;
+    bool pixel_differs = false;
     for (size_t c = 4 * pixel; c < 4 * pixel + 4; ++c) {
       const double a = Channel(native.bytes, native.kind, c);
       const double b = Channel(windows.bytes, windows.kind, c);
@@ -97,33 +84,21 @@ void CompareImages(const Record& native, const Record& windows, const ImageToler
       if (same) continue;
       ++differing;
       pixel_differs = true;
-      pixel_beyond = pixel_beyond || !WithinRounding(native.kind, a, b, tolerance);
       largest = std::max(largest, std::isnan(a - b) ? INFINITY : std::fabs(a - b));
     }
     if (pixel_differs) {
       ++differing_pixels;
       first = std::min(first, pixel);
     }
-    if (pixel_beyond) ++pixels_beyond;
   }
   if (differing == 0) {
     report.lines.push_back(native.name + ": identical");
     return;
   }
-  std::string line = Format("%s: %zu of %zu channel values differ in %zu pixels, largest difference %g; "
-                            "%zu pixels beyond rounding",
-                            native.name.c_str(), differing, channels, differing_pixels, largest, pixels_beyond);
-  const double allowed_beyond = tolerance.pixels_beyond_rounding * static_cast<double>(pixels);
-  if (native.exactness == Exactness::kExact) {
-    report.passed = false;
-    line += Format(" -- FAILED: must be identical (first at pixel %zu)", first);
-  } else if (static_cast<double>(pixels_beyond) > allowed_beyond) {
-    report.passed = false;
-    line += Format(" -- FAILED: at most %.0f pixels may differ beyond rounding", std::floor(allowed_beyond));
-  } else {
-    line += " (within tolerance)";
-  }
-  report.lines.push_back(line);
+  report.passed = false;
+  report.lines.push_back(Format("%s: FAILED, %zu of %zu channel values differ in %zu pixels (first at pixel %zu), "
+                                "largest difference %g",
+                                native.name.c_str(), differing, channels, differing_pixels, first, largest));
 }
 
 void CompareFloats(const Record& native, const Record& windows, ComparisonReport& report) {
@@ -136,16 +111,18 @@ void CompareFloats(const Record& native, const Record& windows, ComparisonReport
     ++differing;
     largest = std::max(largest, UlpDistance(a, b));
   }
-  report.lines.push_back(Format("%s: %zu of %zu results differ (%.4f%%), largest difference %lld ulp",
-                                native.name.c_str(), differing, count,
-                                count ? 100.0 * static_cast<double>(differing) / static_cast<double>(count) : 0.0,
-                                static_cast<long long>(largest)));
+  if (differing == 0) {
+    report.lines.push_back(Format("%s: identical (%zu results)", native.name.c_str(), count));
+    return;
+  }
+  report.passed = false;
+  report.lines.push_back(Format("%s: FAILED, %zu of %zu results differ, largest difference %lld ulp",
+                                native.name.c_str(), differing, count, static_cast<long long>(largest)));
 }
 
 }  // namespace
 
-ComparisonReport CompareSessions(const std::vector<Record>& native, const std::vector<Record>& windows,
-                                 const ImageTolerance& tolerance) {
+ComparisonReport CompareSessions(const std::vector<Record>& native, const std::vector<Record>& windows) {
   ComparisonReport report;
   if (native.size() != windows.size()) {
     report.passed = false;
@@ -174,7 +151,7 @@ ComparisonReport CompareSessions(const std::vector<Record>& native, const std::v
         CompareFloats(a, b, report);
         break;
       default:
-        CompareImages(a, b, tolerance, report);
+        CompareImages(a, b, report);
         break;
     }
   }

@@ -1,4 +1,4 @@
-// The reference file: a magic line, then per record its name length, name, kind, exactness, byte
+// The reference file: a magic line, then per record its name length, name, kind, byte
 // count and bytes, all integers little-endian (both the writer and the reader run on x86-64).
 #include "session_records.h"
 
@@ -10,7 +10,7 @@ namespace smeartrace::testhost {
 
 namespace {
 
-constexpr char kMagic[] = "smeartrace module session 1\n";
+constexpr char kMagic[] = "smeartrace module session 2\n";
 
 template <typename T>
 void Put(std::ofstream& out, T value) {
@@ -25,7 +25,7 @@ bool Get(std::ifstream& in, T& value) {
 }  // namespace
 
 Record TextRecord(std::string name, const std::vector<std::string>& lines) {
-  Record record{std::move(name), RecordKind::kText, Exactness::kExact, {}};
+  Record record{std::move(name), RecordKind::kText, {}};
   for (const std::string& line : lines) {
     record.bytes.insert(record.bytes.end(), line.begin(), line.end());
     record.bytes.push_back('\n');
@@ -45,7 +45,6 @@ bool WriteRecords(const std::string& path, const std::vector<Record>& records) {
       Put<uint32_t>(out, static_cast<uint32_t>(record.name.size()));
       out.write(record.name.data(), static_cast<std::streamsize>(record.name.size()));
       Put<uint8_t>(out, static_cast<uint8_t>(record.kind));
-      Put<uint8_t>(out, static_cast<uint8_t>(record.exactness));
       Put<uint64_t>(out, record.bytes.size());
       out.write(reinterpret_cast<const char*>(record.bytes.data()), static_cast<std::streamsize>(record.bytes.size()));
     }
@@ -73,16 +72,15 @@ bool ReadRecords(const std::string& path, std::vector<Record>& records, std::str
   for (uint32_t i = 0; i < count; ++i) {
     Record record;
     uint32_t name_size = 0;
-    uint8_t kind = 0, exactness = 0;
+    uint8_t kind = 0;
     uint64_t size = 0;
     if (!Get(in, name_size) || name_size > 4096) break;
     record.name.resize(name_size);
-    if (!in.read(record.name.data(), name_size) || !Get(in, kind) || !Get(in, exactness) || !Get(in, size) ||
-        kind > static_cast<uint8_t>(RecordKind::kFloats) || exactness > 1 || size > (uint64_t{1} << 30)) {
+    if (!in.read(record.name.data(), name_size) || !Get(in, kind) || !Get(in, size) ||
+        kind > static_cast<uint8_t>(RecordKind::kFloats) || size > (uint64_t{1} << 30)) {
       break;
     }
     record.kind = static_cast<RecordKind>(kind);
-    record.exactness = static_cast<Exactness>(exactness);
     record.bytes.resize(size);
     if (!in.read(reinterpret_cast<char*>(record.bytes.data()), static_cast<std::streamsize>(size))) break;
     records.push_back(std::move(record));

@@ -1,6 +1,6 @@
 // What one run of the module leaves behind, as named records that a native run and a Windows run
 // can both produce and that the Windows run compares: call transcripts as text, rendered images
-// as their packed pixels, and maths-library probe results as raw floats. Stored in a small binary
+// as their packed pixels, and the results of the engine's exponential and power as raw floats. Stored in a small binary
 // file written by the native run.
 #pragma once
 
@@ -18,14 +18,11 @@ enum class RecordKind : uint8_t {
   kFloats = 4,      // results of one maths function over a range of arguments
 };
 
-// Whether a record may differ between builds whose maths libraries differ: only results that
-// pass through exp or pow do (images of renders with smoothing or taper, the maths probes).
-enum class Exactness : uint8_t { kExact = 0, kMathsDependent = 1 };
-
+// Every record must be the same bit for bit in every build: the engine's arithmetic, its
+// exponential and power included, depends on no platform library.
 struct Record {
   std::string name;
   RecordKind kind = RecordKind::kText;
-  Exactness exactness = Exactness::kExact;
   std::vector<uint8_t> bytes;
 };
 

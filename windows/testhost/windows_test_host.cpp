@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const ComparisonReport report = CompareSessions(native, session.records, kImageTolerance);
+  const ComparisonReport report = CompareSessions(native, session.records);
   for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
   ok = ok && report.passed;
   std::printf("%s\n", ok ? "The Windows module matches the native build." : "FAILED");
