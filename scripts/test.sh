@@ -1,28 +1,43 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the native optimised build, the same code under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows module under Wine, the browser
-# playground in headless Chromium, renders at once under ThreadSanitizer, every build option on
-# its own, and a bounded run of every fuzz target.
+# The product's tests: the native optimised build and its whole suite, the Windows module under
+# Wine (compared with the native build bit for bit), then the browser playground in headless
+# Chromium (compared with the native renderer). Ends by packing the Windows release zip.
+#
+#   scripts/test.sh          the product's tests
+#   scripts/test.sh --full   also the same code under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                            renders at once under ThreadSanitizer, every build option on its own,
+#                            and a bounded run of every fuzz target (what CI runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+full=false
+case "${1:-}" in
+  "") ;;
+  --full) full=true ;;
+  *) echo "usage: scripts/test.sh [--full]" >&2; exit 2 ;;
+esac
+
 scripts/setup-deps.sh
 
-for preset in release asan; do
+presets=(release)
+$full && presets+=(asan)
+for preset in "${presets[@]}"; do
   echo "== $preset ==" >&2
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
 
-# Reliability: the engine's suite and the module's renders at once under ThreadSanitizer; each
-# build option the README lists, configured and built on its own; every fuzz target for 25 s.
-echo "== tsan ==" >&2
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan
-ctest --preset tsan
-scripts/check-build-options.sh
-scripts/fuzz.sh 25
+if $full; then
+  # Reliability: the engine's suite and the module's renders at once under ThreadSanitizer; each
+  # build option the README lists, configured and built on its own; every fuzz target for 25 s.
+  echo "== tsan ==" >&2
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan
+  ctest --preset tsan
+  scripts/check-build-options.sh
+  scripts/fuzz.sh 25
+fi
 
 # The Windows module: cross-built, tested under Wine against the release build's answers (so it
 # comes after the native builds), then packed into the release zip.
