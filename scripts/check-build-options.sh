@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Every build option the README lists, switched on its own from the defaults, configures; the two
-# that take parts out (the tests, the renderer) also build, warnings as errors, since a packager
-# starts there. The other options are built in full by their presets (release: the benchmarks;
-# asan, tsan, fuzz: the sanitizers and the fuzz targets).
+# Every build option the README lists, switched on its own from the defaults, configures. Building
+# them again would prove nothing more: the options choose folders and flags, never code, and the
+# presets build each choice in full (release: the benchmarks; asan, tsan and fuzz: the sanitizers
+# and the fuzz targets; tsan and windows: everything without the renderer; wasm: without the
+# tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,8 +30,3 @@ if sdk_out=$(cmake -S . -B build/options/host-sdk -G Ninja -DSMEARTRACE_HOST_SDK
   exit 1
 fi
 grep -q "no Headers/AE_Effect.h" <<<"$sdk_out"
-
-for name in tests-off cli-off; do
-  echo "== build: $name ==" >&2
-  cmake --build "build/options/$name" -j 2
-done
