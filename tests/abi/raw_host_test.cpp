@@ -434,7 +434,8 @@ int32_t PathVertexInfo(void* effect_ref, void* outline, int32_t which, void* ver
   if (!vertex || outline != Outline() || which < 0 || which >= static_cast<int32_t>(g_host.vertices.size()))
     return kBadCallbackParam;
   auto* out = static_cast<unsigned char*>(vertex);
-  for (std::size_t i = 0; i < 6; ++i) PutAt(out, 8 * i, g_host.vertices[static_cast<std::size_t>(which)][i]);
+  const auto& v = g_host.vertices[static_cast<std::size_t>(which)];
+  for (std::size_t i = 0; i < kVertexSize / 8; ++i) PutAt(out, 8 * i, v[i]);
   return 0;
 }
 
@@ -793,7 +794,10 @@ TEST_F(RawHost, ParamsSetupOffersEveryControlAtTheHostsOffsets) {
 
     // The named fields one by one, for readable failures.
     EXPECT_EQ(Get<int32_t>(got, param::kType), c.type);
-    EXPECT_STREQ(reinterpret_cast<const char*>(got.data() + param::kName), c.name);
+    // The name ends inside its 32 bytes, before the flags.
+    const char* name = reinterpret_cast<const char*>(got.data() + param::kName);
+    ASSERT_LT(strnlen(name, param::kNameSize), param::kNameSize);
+    EXPECT_STREQ(name, c.name);
     EXPECT_EQ(Get<int32_t>(got, param::kId), c.id);
     EXPECT_EQ(Get<int32_t>(got, param::kUiFlags), 0);
     EXPECT_EQ(Get<int16_t>(got, param::kUiWidth), 0);

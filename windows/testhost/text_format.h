@@ -9,7 +9,12 @@
 
 namespace smeartrace::testhost {
 
+// mingw-w64 checks formats as GNU printf (its own printf lacks %zu); clang knows only printf.
+#if defined(__clang__)
+inline std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#else
 inline std::string Format(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+#endif
 inline std::string Format(const char* format, ...) {
   char buffer[512];
   va_list args;
