@@ -9,7 +9,9 @@
 #include <stdexcept>
 
 #include "cli_error.h"
-#include "control_units.h"
+#include "control_settings.h"
+#include "control_table.h"
+#include "host_records.h"
 
 namespace smeartrace::cli {
 namespace {
@@ -62,18 +64,10 @@ struct ControlOptions::Option {
   CLI::Option* cli = nullptr;
 };
 
-std::string OptionName(const char* control_name) {
-  std::string name;
-  for (const char* p = control_name; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (std::isalnum(c)) {
-      name += static_cast<char>(std::tolower(c));
-    } else if (!name.empty() && name.back() != '-') {
-      name += '-';
-    }
-  }
-  while (!name.empty() && name.back() == '-') name.pop_back();
-  return name;
+BlurSettings EngineSettings(const std::vector<PF_ParamDef>& params, PF_RationalScale downsample) {
+  host_side::ParamList list(params);
+  if (list.size() < static_cast<size_t>(kParamCount)) throw CliError("the parameter array lacks controls");
+  return MakeBlurSettings(downsample, list.data());
 }
 
 const char* ParamTypeName(PF_ParamType type) {
@@ -117,7 +111,10 @@ ControlOptions::ControlOptions(const std::vector<PF_ParamDef>& declared, CLI::Ap
     const bool is_flag = def.param_type == PF_Param_CHECKBOX && !def.u.bd.dephault;
     std::string about = std::string(def.name) + (is_flag ? ": off unless given"
                                                          : ": " + DescribeRange(def) + ", default " + DescribeDefault(def));
-    if (const std::string_view unit = ControlUnit(def.name); !unit.empty()) about += " (" + std::string(unit) + ")";
+    // The module's controls are the table's (EffectModule checks), so its unit is this one's.
+    if (const ControlInfo* info = FindControl(static_cast<A_long>(i)); info && *info->unit) {
+      about += " (" + std::string(info->unit) + ")";
+    }
     switch (def.param_type) {
       case PF_Param_FLOAT_SLIDER:
         option->cli = command.add_option(option->flag, option->text, about)->type_name("NUMBER");

@@ -8,13 +8,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include "control_table.h"  // OptionName
 #include "control_timeline.h"
 #include "host_api.h"
+#include "smeartrace_engine.h"
 
 namespace smeartrace::cli {
 
-// "Start Fall Off" -> "start-fall-off".
-std::string OptionName(const char* control_name);
+// The engine's settings for a parameter array of the module's (indexed as declared) with the
+// host's horizontal downsample factor: the module's own mapping, MakeBlurSettings, on these
+// records. Throws when a control is missing from the array.
+BlurSettings EngineSettings(const std::vector<PF_ParamDef>& params, PF_RationalScale downsample);
 
 // Value ranges, defaults and the current value of one declared parameter, as text.
 std::string DescribeRange(const PF_ParamDef& def);

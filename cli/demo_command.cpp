@@ -72,7 +72,7 @@ void RunDemo(const EffectModule& module, const std::string& directory, bool quie
     after = Render(module, before, vertices, params, bar, 0);
     at_defaults = Render(module, before, vertices, defaults, bar, 1);
   }
-  const ArgbImage field = RenderFieldPreview(vertices, before.width, before.height, PreviewSettings(params, {1, 1}));
+  const ArgbImage field = RenderFieldPreview(vertices, before.width, before.height, EngineSettings(params, {1, 1}));
 
   WriteImageFile(dir / "before.png", before);
   WriteImageFile(dir / "after.png", after);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "cli_error.h"
+#include "control_table.h"
 
 #ifndef SMEARTRACE_BUILD_TREE_MODULE
 #define SMEARTRACE_BUILD_TREE_MODULE ""
@@ -222,6 +223,15 @@ EffectModule::EffectModule(const fs::path& file) : file_(file), library_(LoadOrT
   if (out.num_params != static_cast<A_long>(params_.size())) {
     throw CliError("the effect module declared " + std::to_string(params_.size()) + " parameters but reported " +
                    std::to_string(out.num_params));
+  }
+  // The renderer reads the controls by index (for the field picture, the path warnings and the
+  // units in --help), so they must be the ones the control table this program was built with holds.
+  for (size_t i = 1; i < params_.size(); ++i) {
+    const ControlInfo* info = FindControl(static_cast<A_long>(i));
+    if (!info || info->type != params_[i].param_type || std::strcmp(info->name, params_[i].name) != 0) {
+      throw CliError("the effect module declared parameter " + std::to_string(i) + " as \"" + params_[i].name +
+                     "\", which this renderer does not know there");
+    }
   }
   in = BaseInData();
   out = PF_OutData{};

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "blur_kernel.h"
@@ -14,24 +13,6 @@
 
 namespace smeartrace::cli {
 namespace {
-
-const PF_ParamDef* FindParam(const std::vector<PF_ParamDef>& params, const char* name) {
-  for (const PF_ParamDef& def : params) {
-    if (std::strcmp(def.name, name) == 0) return &def;
-  }
-  return nullptr;
-}
-
-// Narrowed to single precision, as the front end reads a float slider.
-void ReadFloat(const std::vector<PF_ParamDef>& params, const char* name, float& value) {
-  const PF_ParamDef* def = FindParam(params, name);
-  if (def && def->param_type == PF_Param_FLOAT_SLIDER) value = static_cast<float>(def->u.fs_d.value);
-}
-
-void ReadCheckbox(const std::vector<PF_ParamDef>& params, const char* name, bool& value) {
-  const PF_ParamDef* def = FindParam(params, name);
-  if (def && def->param_type == PF_Param_CHECKBOX) value = def->u.bd.value != 0;
-}
 
 // Hue in turns (0..1), full saturation, value v.
 void HueToRgb(float hue, float v, uint8_t rgb[3]) {
@@ -54,34 +35,6 @@ void HueToRgb(float hue, float v, uint8_t rgb[3]) {
 }
 
 }  // namespace
-
-BlurSettings PreviewSettings(const std::vector<PF_ParamDef>& params, PF_RationalScale downsample) {
-  // Controls the module does not declare keep the engine's own defaults.
-  BlurSettings s;
-  const PF_ParamDef* samples = FindParam(params, "Samples");
-  if (samples && samples->param_type == PF_Param_SLIDER) s.samples = samples->u.sd.value;
-  float blur_amount = s.amount / 5.0f, taper = s.taper / 0.1f;
-  ReadFloat(params, "Blur Amount", blur_amount);
-  ReadFloat(params, "Taper", taper);
-  float factor = 5.0f;
-  if (downsample.num > 0 && downsample.den != 0) {
-    factor = (static_cast<float>(downsample.num) / static_cast<float>(downsample.den)) * 5.0f;
-  }
-  s.amount = factor * blur_amount;
-  s.taper = taper * 0.1f;
-  ReadFloat(params, "Start Blur", s.start_blur);
-  ReadFloat(params, "End Blur", s.end_blur);
-  ReadFloat(params, "Start Fall Off", s.start_fall_off);
-  ReadFloat(params, "End Fall Off", s.end_fall_off);
-  ReadFloat(params, "Smoothness", s.smoothness);
-  bool reverse = !s.not_reversed;
-  ReadCheckbox(params, "Reverse", reverse);
-  s.not_reversed = !reverse;
-  ReadCheckbox(params, "Bidirectional", s.bidirectional);
-  ReadCheckbox(params, "Dynamic Sampling", s.dynamic_sampling);
-  ReadCheckbox(params, "Ignore Alpha", s.ignore_alpha);
-  return s;
-}
 
 ArgbImage RenderFieldPreview(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
                              const BlurSettings& settings) {

@@ -18,6 +18,7 @@
 
 #include "cli_error.h"
 #include "commands.h"
+#include "controls.h"
 #include "engine_budget.h"
 #include "field_preview.h"
 #include "file_summary.h"
@@ -304,8 +305,8 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
             frame.input, ReadOptions{options.limits.max_pixels, options.pixels.keep_hidden_colour, options.pixels.linear});
         times[i].read = SecondsSince(start);
         const std::vector<PF_ParamDef> params = controls.At(frame.number);
-        path_warnings.Check(frame.number, path.At(frame.number), PreviewSettings(params, downsample), input.image.width,
-                            input.image.height);
+        const BlurSettings settings = EngineSettings(params, downsample);
+        path_warnings.Check(frame.number, path.At(frame.number), settings, input.image.width, input.image.height);
         ArgbImage output(input.image.depth, input.image.width, input.image.height);
         RenderRequest request;
         request.input = &input.image;
@@ -323,8 +324,7 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
         }
         if (i == 0 && options.field_preview) {
           const auto field_start = std::chrono::steady_clock::now();
-          const ArgbImage field = RenderFieldPreview(path.At(frame.number), output.width, output.height,
-                                                     PreviewSettings(params, downsample));
+          const ArgbImage field = RenderFieldPreview(path.At(frame.number), output.width, output.height, settings);
           WriteImageFile(*options.field_preview, field);
           if (at_terminal) {
             bar.PrintAbove(FileSummary(*options.field_preview, SecondsSince(field_start),

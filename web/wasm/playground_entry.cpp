@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "argb_image.h"
-#include "control_table.h"
+#include "control_settings.h"
+#include "declared_controls.h"
 #include "demo_scene.h"
 #include "field_preview.h"
 #include "host_records.h"
-#include "render_front_end.h"
 #include "smeartrace_engine.h"
 
 namespace {
@@ -93,7 +93,7 @@ extern "C" {
 // The message of the last failed call.
 EMSCRIPTEN_KEEPALIVE const char* smeartrace_last_error() { return g_last_error.c_str(); }
 
-// The declared sliders and checkboxes as JSON (see control_table.h); empty on failure.
+// The declared sliders and checkboxes as JSON (see declared_controls.h); empty on failure.
 EMSCRIPTEN_KEEPALIVE const char* smeartrace_controls_json() {
   static std::string json;
   if (Guarded([] { json = smeartrace::web::ControlsJson(); }) != kOk) json.clear();

@@ -1,6 +1,6 @@
 // Runs the module's ParamsSetup against a recording add-parameter callback, the way a host
 // learns the controls, so the page never carries a copy of names, ranges or defaults.
-#include "control_table.h"
+#include "declared_controls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "control_table.h"
 #include "host_records.h"
 #include "params_setup.h"
 
@@ -85,7 +86,9 @@ std::string ControlsJson() {
         continue;  // the layer and the mask are the page's image and path
     }
     if (json.size() > 1) json += ",";
-    json += "{\"index\":" + std::to_string(i) + ",\"name\":" + Quoted(def.name) + "," + fields + "}";
+    const ControlInfo* info = FindControl(static_cast<A_long>(i));
+    json += "{\"index\":" + std::to_string(i) + ",\"name\":" + Quoted(def.name) + ",\"option\":" +
+            Quoted(OptionName(def.name).c_str()) + ",\"unit\":" + Quoted(info ? info->unit : "") + "," + fields + "}";
   }
   return json + "]";
 }

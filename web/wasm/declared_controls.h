@@ -15,7 +15,9 @@ namespace smeartrace::web {
 const std::vector<PF_ParamDef>& DeclaredParams();
 
 // The declared sliders and checkboxes as a JSON array, in parameter order:
-// {"index", "name", "type": "float"|"integer"|"checkbox", "min", "max", "default", "precision"}.
+// {"index", "name", "option", "unit", "type": "float"|"integer"|"checkbox", "min", "max",
+// "default", "precision"}; "option" is the renderer's option name without its dashes and "unit"
+// what the number means, both from the module's control table.
 std::string ControlsJson();
 
 // The declared array with `values[i]` as the value of parameter i (sliders, held to their valid
