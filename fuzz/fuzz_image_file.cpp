@@ -7,7 +7,7 @@
 #include <OpenImageIO/imageio.h>
 
 #include "cli_error.h"
-#include "image_file.h"
+#include "images/image_file.h"
 #include "scratch_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

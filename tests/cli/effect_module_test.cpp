@@ -11,10 +11,10 @@
 #include "cli_error.h"
 #include "cli_test_support.h"
 #include "control_parsing.h"
-#include "controls.h"
-#include "effect_module.h"
+#include "controls/controls.h"
 #include "field_preview.h"
-#include "svg_path_data.h"
+#include "hosting/effect_module.h"
+#include "paths/svg_path_data.h"
 
 namespace smeartrace::cli {
 namespace {

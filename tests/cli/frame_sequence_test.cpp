@@ -6,7 +6,7 @@
 
 #include "cli_error.h"
 #include "cli_test_support.h"
-#include "frame_sequence.h"
+#include "files/frame_sequence.h"
 
 namespace smeartrace::cli {
 namespace {

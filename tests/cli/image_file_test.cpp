@@ -11,7 +11,7 @@
 
 #include "cli_error.h"
 #include "cli_test_support.h"
-#include "image_file.h"
+#include "images/image_file.h"
 
 namespace smeartrace::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "control_track.h"
+#include "controls/control_track.h"
 #include "host_api.h"
 
 namespace smeartrace::cli {

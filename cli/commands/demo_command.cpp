@@ -5,13 +5,13 @@
 #include <filesystem>
 
 #include "cli_error.h"
-#include "commands.h"
-#include "controls.h"
+#include "commands/commands.h"
+#include "controls/controls.h"
 #include "demo_scene.h"
 #include "field_preview.h"
-#include "image_file.h"
-#include "progress_bar.h"
-#include "svg_path_data.h"
+#include "images/image_file.h"
+#include "paths/svg_path_data.h"
+#include "terminal/progress_bar.h"
 
 namespace smeartrace::cli {
 namespace fs = std::filesystem;

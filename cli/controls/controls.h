@@ -9,7 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "control_table.h"  // OptionName
-#include "control_timeline.h"
+#include "controls/control_timeline.h"
 #include "host_api.h"
 #include "smeartrace_engine.h"
 

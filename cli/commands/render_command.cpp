@@ -17,19 +17,19 @@
 #include <thread>
 
 #include "cli_error.h"
-#include "commands.h"
-#include "controls.h"
-#include "engine_budget.h"
+#include "commands/commands.h"
+#include "controls/controls.h"
 #include "field_preview.h"
-#include "file_summary.h"
-#include "frame_sequence.h"
-#include "image_file.h"
-#include "output_depth.h"
-#include "path_argument.h"
-#include "path_track.h"
-#include "path_warnings.h"
-#include "progress_bar.h"
-#include "source_protection.h"
+#include "files/frame_sequence.h"
+#include "files/source_protection.h"
+#include "hosting/engine_budget.h"
+#include "images/image_file.h"
+#include "images/output_depth.h"
+#include "paths/path_argument.h"
+#include "paths/path_track.h"
+#include "paths/path_warnings.h"
+#include "terminal/file_summary.h"
+#include "terminal/progress_bar.h"
 
 namespace smeartrace::cli {
 namespace fs = std::filesystem;
@@ -269,6 +269,8 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
     try {
       step();
     } catch (const CliError& e) {
+      fail(frame, e.what());
+    } catch (const ImageSizeError& e) {
       fail(frame, e.what());
     } catch (const std::bad_alloc&) {
       fail(frame, "out of memory");

@@ -11,8 +11,8 @@
 #include <svgpp/parser/transform_list.hpp>
 
 #include "cli_error.h"
-#include "svg_path_data.h"
-#include "svg_viewport.h"
+#include "paths/svg_path_data.h"
+#include "paths/svg_viewport.h"
 
 namespace smeartrace::cli {
 namespace {

@@ -8,9 +8,9 @@
 #include <iterator>
 
 #include "cli_error.h"
-#include "json_vertices.h"
-#include "svg_file.h"
-#include "svg_path_data.h"
+#include "paths/json_vertices.h"
+#include "paths/svg_file.h"
+#include "paths/svg_path_data.h"
 
 namespace smeartrace::cli {
 namespace {

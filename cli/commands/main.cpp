@@ -11,11 +11,11 @@
 #include <CLI/CLI.hpp>
 
 #include "cli_error.h"
-#include "commands.h"
-#include "controls.h"
-#include "effect_module.h"
-#include "option_suggestion.h"
-#include "pixel_options.h"
+#include "commands/commands.h"
+#include "commands/option_suggestion.h"
+#include "controls/controls.h"
+#include "hosting/effect_module.h"
+#include "images/pixel_options.h"
 #include "program_version.h"
 
 namespace {
@@ -195,6 +195,8 @@ int main(int argc, char** argv) {
     return Run(argc, argv);
   } catch (const smeartrace::cli::CliError& e) {
     return Fail(e.what(), e.exit_status());
+  } catch (const smeartrace::cli::ImageSizeError& e) {
+    return Fail(e.what(), smeartrace::cli::kExitFailure);
   } catch (const std::bad_alloc&) {
     return Fail("out of memory", smeartrace::cli::kExitFailure);
   } catch (const std::exception& e) {

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "cli_error.h"
-#include "frame_sequence.h"
-#include "path_argument.h"
+#include "files/frame_sequence.h"
+#include "paths/path_argument.h"
 
 namespace smeartrace::cli {
 namespace fs = std::filesystem;

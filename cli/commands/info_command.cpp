@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "commands.h"
-#include "controls.h"
+#include "commands/commands.h"
+#include "controls/controls.h"
 #include "property_list.h"
 
 namespace smeartrace::cli {

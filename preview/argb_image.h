@@ -1,13 +1,22 @@
 // An image in the module's own layout: alpha, red, green, blue per pixel, straight (not
-// premultiplied) colour, rows packed one after another. What the renderer hands the module.
+// premultiplied) colour, rows packed one after another. What the renderer hands the module,
+// and what the playground's field picture and demo are drawn in.
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "smeartrace_engine.h"
 
 namespace smeartrace::cli {
+
+// An image too large for the module's layout; the message names its size. The renderer reports
+// it to its user as it reports its own errors.
+class ImageSizeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 struct ArgbImage {
   PixelDepth depth = PixelDepth::kArgb8;
@@ -16,7 +25,7 @@ struct ArgbImage {
   std::vector<unsigned char> pixels;
 
   ArgbImage() = default;
-  // Zero-filled. Throws CliError when the size cannot be addressed with 32-bit row strides.
+  // Zero-filled. Throws ImageSizeError when the size cannot be addressed with 32-bit row strides.
   ArgbImage(PixelDepth depth, int32_t width, int32_t height);
 
   int32_t stride() const { return width * BytesPerPixel(depth); }

@@ -5,14 +5,12 @@
 #include <limits>
 #include <string>
 
-#include "cli_error.h"
-
 namespace smeartrace::cli {
 
 ArgbImage::ArgbImage(PixelDepth d, int32_t w, int32_t h) : depth(d), width(w), height(h) {
   const int64_t stride = static_cast<int64_t>(w) * BytesPerPixel(d);
   if (w <= 0 || h <= 0 || stride > std::numeric_limits<int32_t>::max()) {
-    throw CliError("cannot handle an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
+    throw ImageSizeError("cannot handle an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
   }
   pixels.assign(static_cast<size_t>(stride) * static_cast<size_t>(h), 0);
 }

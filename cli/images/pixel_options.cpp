@@ -1,7 +1,7 @@
 // The options' help text says what each one changes in the file, in the user's terms.
 #include "pixel_options.h"
 
-#include "output_depth.h"
+#include "images/output_depth.h"
 
 namespace smeartrace::cli {
 

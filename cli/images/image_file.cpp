@@ -21,9 +21,9 @@
 #include <OpenImageIO/strutil.h>
 
 #include "cli_error.h"
-#include "exr_header_check.h"
-#include "output_depth.h"
-#include "pixel_handover.h"
+#include "hosting/pixel_handover.h"
+#include "images/exr_header_check.h"
+#include "images/output_depth.h"
 #include "program_version.h"
 
 namespace smeartrace::cli {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "control_timeline.h"
-#include "effect_module.h"
-#include "pixel_options.h"
+#include "controls/control_timeline.h"
+#include "hosting/effect_module.h"
+#include "images/pixel_options.h"
 #include "resource_limits.h"
 
 namespace smeartrace::cli {

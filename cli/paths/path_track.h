@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "path_argument.h"
+#include "paths/path_argument.h"
 #include "resource_limits.h"
 #include "smeartrace_engine.h"
 

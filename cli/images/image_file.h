@@ -12,7 +12,7 @@
 #include <OpenImageIO/imageio.h>
 
 #include "argb_image.h"
-#include "colour_space.h"
+#include "images/colour_space.h"
 #include "resource_limits.h"
 
 namespace smeartrace::cli {
