@@ -54,9 +54,7 @@ Plan PlanFrames(const RenderOptions& options) {
       throw UsageError("--frames needs INPUT to be a frame pattern such as in/f.%04d.png");
     }
   } else {
-    // A name that exists as written is one image, whatever characters it holds.
-    std::error_code error;
-    if (fs::exists(options.input, error) || !HasFramePattern(options.input)) {
+    if (!IsFramePattern(options.input)) {
       return Plan{{Frame{0, options.input, options.output}}, false};
     }
     // The files found name the range; a gap in it is more likely a lost frame than a wish.
@@ -91,8 +89,7 @@ void CheckStillControls(const ControlTimeline& controls, const RenderOptions& op
     throw UsageError(keyed.front() + " has keys VALUE@FRAME: they need a frame sequence (--frames, or an INPUT "
                      "pattern whose files exist)");
   }
-  std::error_code error;  // long path data is no file name: an error here means "not a file"
-  if (HasFramePattern(options.path) && !fs::exists(options.path, error)) {
+  if (IsFramePattern(options.path)) {
     throw UsageError("--path " + options.path + " is a frame pattern: it needs a frame sequence (--frames, or an "
                      "INPUT pattern whose files exist)");
   }

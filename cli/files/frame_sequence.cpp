@@ -65,6 +65,11 @@ bool HasFramePattern(const std::string& pattern) {
   }
 }
 
+bool IsFramePattern(const std::string& name) {
+  std::error_code error;  // an error here means "not a file"
+  return HasFramePattern(name) && !std::filesystem::exists(name, error);
+}
+
 std::string FormatFrame(const std::string& pattern, int frame) {
   std::string out;
   ScanPattern(

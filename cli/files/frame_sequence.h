@@ -11,6 +11,11 @@ namespace smeartrace::cli {
 // each) and @ (one digit each).
 bool HasFramePattern(const std::string& pattern);
 
+// True when `name` is to be read as a frame pattern: it holds a frame number and nothing of that
+// very name exists. A name that exists as written is one file, whatever characters it holds; a
+// name the file system cannot even look up (long SVG path data) is no file.
+bool IsFramePattern(const std::string& name);
+
 // `pattern` with every frame-number conversion replaced by `frame` and every %% by %.
 // Throws CliError (usage) for any other % conversion.
 std::string FormatFrame(const std::string& pattern, int frame);

@@ -3,21 +3,16 @@
 #include "path_track.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "cli_error.h"
 #include "files/frame_sequence.h"
 #include "paths/path_argument.h"
 
 namespace smeartrace::cli {
-namespace fs = std::filesystem;
-
 PathTrack PathTrack::Load(const std::string& argument, const std::optional<std::string>& svg_id,
                           const std::vector<int>& frames, uint64_t max_vertices) {
   PathTrack track;
-  // A name that exists as written is one path for every frame, whatever characters it holds.
-  std::error_code error;
-  track.animated_ = !frames.empty() && HasFramePattern(argument) && !fs::exists(argument, error);
+  track.animated_ = !frames.empty() && IsFramePattern(argument);
   if (!track.animated_) {
     track.paths_.emplace_back(0, LoadPath(argument, svg_id, max_vertices));
     return track;
