@@ -1,6 +1,9 @@
-// A recording host for the module's tests: implements the basic, world, path query, path data
-// and ANSI suites and the add-parameter and progress callbacks, logs every call, and fails on
-// request. One FakeHost is current per thread while it lives, so threads can render side by side.
+// The recording host of every test program that drives the module in-process: the module's
+// tests, the fuzz target, and the scripted session the native and Windows builds run and compare
+// (windows/testhost/). Implements the basic, world, path query, path data and ANSI suites and the
+// add-parameter and progress callbacks, logs every call, and fails on request. One RecordingHost
+// is current per thread while it lives, so threads can render side by side; the one made before
+// it serves again when it ends.
 #pragma once
 
 #include <map>
@@ -15,12 +18,12 @@ namespace smeartrace::testing {
 
 enum class SuiteFault { kNone, kError, kNullTable };
 
-class FakeHost {
+class RecordingHost {
  public:
-  FakeHost();
-  ~FakeHost();
-  FakeHost(const FakeHost&) = delete;
-  FakeHost& operator=(const FakeHost&) = delete;
+  RecordingHost();
+  ~RecordingHost();
+  RecordingHost(const RecordingHost&) = delete;
+  RecordingHost& operator=(const RecordingHost&) = delete;
 
   // ---- What the host does (set before a command) ----
   bool basic_suite_present = true;
@@ -57,7 +60,7 @@ class FakeHost {
     PF_ProgPtr effect_ref;
     A_long current, total;
   };
-  std::vector<std::string> events;  // suites, checkouts and path reads, in call order
+  std::vector<std::string> events;  // suites, checkouts, path reads and sprintf, in call order
   std::vector<Checkout> checkouts;
   std::vector<Checkin> checkins;
   std::vector<A_long> vertex_requests;
@@ -80,7 +83,7 @@ class FakeHost {
   }
   int checkouts_open() const { return checkouts_open_; }
 
-  static FakeHost* Current();
+  static RecordingHost* Current();
 
   // Callback implementations (public so the C tables can reach them).
   SPErr Acquire(const char* name, int32_t version, const void** suite);
@@ -94,14 +97,14 @@ class FakeHost {
   PF_Err ReportProgress(PF_ProgPtr ref, A_long current, A_long total);
 
  private:
-  FakeHost* previous_;
+  RecordingHost* previous_;
   char effect_token_ = 0;
   char path_token_ = 0;
   std::multiset<std::pair<std::string, A_long>> held_;
   int checkouts_open_ = 0;
 };
 
-// The error code the fake host returns for injected failures that do not name one.
+// The error code the recording host returns for injected failures that do not name one.
 inline constexpr PF_Err kInjectedError = 7;
 
 }  // namespace smeartrace::testing

@@ -1,5 +1,5 @@
-// The recording host's suites: C function tables that forward to the current FakeHost.
-#include "fake_host.h"
+// The recording host's suites: C function tables that forward to the current RecordingHost.
+#include "recording_host.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,9 +10,9 @@
 namespace smeartrace::testing {
 namespace {
 
-thread_local FakeHost* current_host = nullptr;
+thread_local RecordingHost* current_host = nullptr;
 
-FakeHost& Host() { return *FakeHost::Current(); }
+RecordingHost& Host() { return *RecordingHost::Current(); }
 
 SPErr AcquireFn(const char* name, int32_t version, const void** suite) { return Host().Acquire(name, version, suite); }
 SPErr ReleaseFn(const char* name, int32_t version) { return Host().Release(name, version); }
@@ -32,8 +32,10 @@ PF_Err VertexInfoFn(PF_ProgPtr ref, PF_PathOutlinePtr path, A_long index, ::PF_P
   return Host().VertexInfo(ref, path, index, vertex);
 }
 int SprintfFn(A_char* buffer, const A_char* format, ...) {
+  Host().events.push_back("sprintf");
   va_list args;
   va_start(args, format);
+  // The host's field is 256 bytes, the size of return_msg.
   const int n = std::vsnprintf(buffer, 256, format, args);
   va_end(args);
   return n;
@@ -57,12 +59,12 @@ const void* TableFor(const std::string& name, A_long version) {
 
 }  // namespace
 
-FakeHost::FakeHost() : previous_(current_host) { current_host = this; }
-FakeHost::~FakeHost() { current_host = previous_; }
+RecordingHost::RecordingHost() : previous_(current_host) { current_host = this; }
+RecordingHost::~RecordingHost() { current_host = previous_; }
 
-FakeHost* FakeHost::Current() { return current_host; }
+RecordingHost* RecordingHost::Current() { return current_host; }
 
-PF_InData FakeHost::InData() {
+PF_InData RecordingHost::InData() {
   PF_InData in = host_side::MakeInData(effect_ref(), 0x46584858 /* 'FXHX' */,
                                        basic_suite_present ? const_cast<SPBasicSuite*>(&kBasicSuite) : nullptr, 24);
   in.inter.add_param = AddParamFn;
@@ -70,7 +72,7 @@ PF_InData FakeHost::InData() {
   return in;
 }
 
-SPErr FakeHost::Acquire(const char* name, int32_t version, const void** suite) {
+SPErr RecordingHost::Acquire(const char* name, int32_t version, const void** suite) {
   events.push_back("acquire " + std::string(name) + " " + std::to_string(version));
   const void* table = TableFor(name, version);
   const auto fault = suite_faults.find(name);
@@ -83,7 +85,7 @@ SPErr FakeHost::Acquire(const char* name, int32_t version, const void** suite) {
   return PF_Err_NONE;
 }
 
-SPErr FakeHost::Release(const char* name, int32_t version) {
+SPErr RecordingHost::Release(const char* name, int32_t version) {
   events.push_back("release " + std::string(name) + " " + std::to_string(version));
   const auto it = held_.find({name, version});
   if (it == held_.end()) {
@@ -95,13 +97,13 @@ SPErr FakeHost::Release(const char* name, int32_t version) {
   return PF_Err_NONE;
 }
 
-PF_Err FakeHost::GetPixelFormat(const PF_EffectWorld*, PF_PixelFormat* format) {
+PF_Err RecordingHost::GetPixelFormat(const PF_EffectWorld*, PF_PixelFormat* format) {
   events.push_back("get pixel format");
   *format = pixel_format;
   return PF_Err_NONE;
 }
 
-PF_Err FakeHost::CheckoutPath(PF_ProgPtr ref, PF_PathID id, A_long time, A_long step, A_u_long scale,
+PF_Err RecordingHost::CheckoutPath(PF_ProgPtr ref, PF_PathID id, A_long time, A_long step, A_u_long scale,
                               PF_PathOutlinePtr* out) {
   events.push_back("checkout");
   if (ref != effect_ref()) bad_handles = true;
@@ -112,7 +114,7 @@ PF_Err FakeHost::CheckoutPath(PF_ProgPtr ref, PF_PathID id, A_long time, A_long 
   return PF_Err_NONE;
 }
 
-PF_Err FakeHost::CheckinPath(PF_ProgPtr ref, PF_PathID id, PF_Boolean changed, PF_PathOutlinePtr path) {
+PF_Err RecordingHost::CheckinPath(PF_ProgPtr ref, PF_PathID id, PF_Boolean changed, PF_PathOutlinePtr path) {
   events.push_back("checkin");
   if (ref != effect_ref() || path != path_handle()) bad_handles = true;
   checkins.push_back({ref, id, changed, path});
@@ -120,7 +122,7 @@ PF_Err FakeHost::CheckinPath(PF_ProgPtr ref, PF_PathID id, PF_Boolean changed, P
   return PF_Err_NONE;
 }
 
-PF_Err FakeHost::NumSegments(PF_ProgPtr ref, PF_PathOutlinePtr path, A_long* count) {
+PF_Err RecordingHost::NumSegments(PF_ProgPtr ref, PF_PathOutlinePtr path, A_long* count) {
   events.push_back("segments");
   if (ref != effect_ref() || path != path_handle()) bad_handles = true;
   if (segment_count_error != PF_Err_NONE) return segment_count_error;
@@ -128,7 +130,7 @@ PF_Err FakeHost::NumSegments(PF_ProgPtr ref, PF_PathOutlinePtr path, A_long* cou
   return PF_Err_NONE;
 }
 
-PF_Err FakeHost::VertexInfo(PF_ProgPtr ref, PF_PathOutlinePtr path, A_long index, ::PF_PathVertex* vertex) {
+PF_Err RecordingHost::VertexInfo(PF_ProgPtr ref, PF_PathOutlinePtr path, A_long index, ::PF_PathVertex* vertex) {
   events.push_back("vertex " + std::to_string(index));
   if (ref != effect_ref() || path != path_handle()) bad_handles = true;
   vertex_requests.push_back(index);
@@ -138,13 +140,13 @@ PF_Err FakeHost::VertexInfo(PF_ProgPtr ref, PF_PathOutlinePtr path, A_long index
   return PF_Err_NONE;
 }
 
-PF_Err FakeHost::AddParam(PF_ProgPtr ref, PF_ParamIndex index, PF_ParamDef* def) {
+PF_Err RecordingHost::AddParam(PF_ProgPtr ref, PF_ParamIndex index, PF_ParamDef* def) {
   added_params.push_back({ref, index, *def});
   const auto fault = add_param_faults.find(def->name);
   return fault == add_param_faults.end() ? PF_Err_NONE : fault->second;
 }
 
-PF_Err FakeHost::ReportProgress(PF_ProgPtr ref, A_long current, A_long total) {
+PF_Err RecordingHost::ReportProgress(PF_ProgPtr ref, A_long current, A_long total) {
   progress.push_back({ref, current, total});
   return PF_Err_NONE;
 }
@@ -152,6 +154,9 @@ PF_Err FakeHost::ReportProgress(PF_ProgPtr ref, A_long current, A_long total) {
 }  // namespace smeartrace::testing
 
 // The debug channel the module looks for in the process that loads it (see host/debug_output.h).
+// On Windows the module writes to the system's own, which Wine shows.
+#ifndef _WIN32
 extern "C" __attribute__((visibility("default"))) void OutputDebugStringA(const char* text) {
-  if (auto* host = smeartrace::testing::FakeHost::Current()) host->debug_lines.emplace_back(text);
+  if (auto* host = smeartrace::testing::RecordingHost::Current()) host->debug_lines.emplace_back(text);
 }
+#endif
