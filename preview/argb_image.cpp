@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-namespace smeartrace::cli {
+namespace smeartrace::preview {
 
 ArgbImage::ArgbImage(PixelDepth d, int32_t w, int32_t h) : depth(d), width(w), height(h) {
   const int64_t stride = static_cast<int64_t>(w) * BytesPerPixel(d);
@@ -15,4 +15,4 @@ ArgbImage::ArgbImage(PixelDepth d, int32_t w, int32_t h) : depth(d), width(w), h
   pixels.assign(static_cast<size_t>(stride) * static_cast<size_t>(h), 0);
 }
 
-}  // namespace smeartrace::cli
+}  // namespace smeartrace::preview

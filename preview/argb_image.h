@@ -9,7 +9,7 @@
 
 #include "smeartrace_engine.h"
 
-namespace smeartrace::cli {
+namespace smeartrace::preview {
 
 // An image too large for the module's layout; the message names its size. The renderer reports
 // it to its user as it reports its own errors.
@@ -42,4 +42,4 @@ inline float ChannelMax(PixelDepth depth) {
   return depth == PixelDepth::kArgb8 ? 255.0f : depth == PixelDepth::kArgb16 ? 65535.0f : 1.0f;
 }
 
-}  // namespace smeartrace::cli
+}  // namespace smeartrace::preview

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace smeartrace::cli {
+namespace smeartrace::preview {
 namespace {
 
 float Hue(float h, float offset) {
@@ -44,4 +44,4 @@ ArgbImage DemoPicture() {
   return image;
 }
 
-}  // namespace smeartrace::cli
+}  // namespace smeartrace::preview

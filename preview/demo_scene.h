@@ -4,7 +4,7 @@
 
 #include "argb_image.h"
 
-namespace smeartrace::cli {
+namespace smeartrace::preview {
 
 // SVG path data of the demo's mask: an S-curve across the picture.
 inline constexpr const char* kDemoPath = "M 40 300 C 220 -40 420 400 600 60";
@@ -22,4 +22,4 @@ inline constexpr DemoControl kDemoControls[] = {{"Blur Amount", 12}, {"Samples",
 // shows where and how far the smear drags colour.
 ArgbImage DemoPicture();
 
-}  // namespace smeartrace::cli
+}  // namespace smeartrace::preview

@@ -11,7 +11,7 @@
 #include "path_tessellation.h"
 #include "render_field.h"
 
-namespace smeartrace::cli {
+namespace smeartrace::preview {
 namespace {
 
 // Hue in turns (0..1), full saturation, value v.
@@ -72,4 +72,4 @@ ArgbImage RenderFieldPreview(std::span<const PF_PathVertex> vertices, int32_t wi
   return image;
 }
 
-}  // namespace smeartrace::cli
+}  // namespace smeartrace::preview

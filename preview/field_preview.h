@@ -7,7 +7,7 @@
 #include "argb_image.h"
 #include "smeartrace_engine.h"
 
-namespace smeartrace::cli {
+namespace smeartrace::preview {
 
 // An opaque 8-bit picture of `width` x `height`. Hue gives the direction the smear runs in
 // (red to the right, then round through yellow, green, cyan, blue and magenta in the image's
@@ -15,4 +15,4 @@ namespace smeartrace::cli {
 ArgbImage RenderFieldPreview(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
                              const BlurSettings& settings);
 
-}  // namespace smeartrace::cli
+}  // namespace smeartrace::preview

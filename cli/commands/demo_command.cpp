@@ -17,9 +17,10 @@ namespace smeartrace::cli {
 namespace fs = std::filesystem;
 namespace {
 
-ArgbImage Render(const EffectModule& module, const ArgbImage& before, const std::vector<PF_PathVertex>& vertices,
-                 const std::vector<PF_ParamDef>& params, ProgressBar& bar, size_t unit) {
-  ArgbImage after(before.depth, before.width, before.height);
+preview::ArgbImage Render(const EffectModule& module, const preview::ArgbImage& before,
+                          const std::vector<PF_PathVertex>& vertices, const std::vector<PF_ParamDef>& params,
+                          ProgressBar& bar, size_t unit) {
+  preview::ArgbImage after(before.depth, before.width, before.height);
   RenderRequest request;
   request.input = &before;
   request.output = &after;
@@ -33,7 +34,7 @@ ArgbImage Render(const EffectModule& module, const ArgbImage& before, const std:
 // The demo's controls set on the parameter array, and the same as command-line options.
 std::string SetDemoControls(std::vector<PF_ParamDef>& params) {
   std::string options;
-  for (const DemoControl& control : kDemoControls) {
+  for (const preview::DemoControl& control : preview::kDemoControls) {
     for (PF_ParamDef& def : params) {
       if (std::strcmp(def.name, control.name) != 0) continue;
       if (def.param_type == PF_Param_FLOAT_SLIDER) def.u.fs_d.value = control.value;
@@ -57,8 +58,8 @@ void RunDemo(const EffectModule& module, const std::string& directory, bool quie
   constexpr const char* kFiles[] = {"before.png", "after.png", "defaults.png", "field.png"};
   for (const char* name : kFiles) CheckOutputFile(dir / name);
 
-  const ArgbImage before = DemoPicture();
-  const std::vector<PF_PathVertex> vertices = ParseSvgPathData(kDemoPath);
+  const preview::ArgbImage before = preview::DemoPicture();
+  const std::vector<PF_PathVertex> vertices = ParseSvgPathData(preview::kDemoPath);
   std::vector<PF_ParamDef> defaults = module.params();
   for (PF_ParamDef& def : defaults) {
     if (def.param_type == PF_Param_PATH) def.u.path_d.path_id = EffectModule::kPathId;
@@ -66,20 +67,21 @@ void RunDemo(const EffectModule& module, const std::string& directory, bool quie
   std::vector<PF_ParamDef> params = defaults;
   const std::string options = SetDemoControls(params);
 
-  ArgbImage after, at_defaults;
+  preview::ArgbImage after, at_defaults;
   {
     ProgressBar bar(2, ProgressBar::WantedOnStderr(quiet));
     after = Render(module, before, vertices, params, bar, 0);
     at_defaults = Render(module, before, vertices, defaults, bar, 1);
   }
-  const ArgbImage field = RenderFieldPreview(vertices, before.width, before.height, EngineSettings(params, {1, 1}));
+  const preview::ArgbImage field =
+      preview::RenderFieldPreview(vertices, before.width, before.height, EngineSettings(params, {1, 1}));
 
   WriteImageFile(dir / "before.png", before);
   WriteImageFile(dir / "after.png", after);
   WriteImageFile(dir / "defaults.png", at_defaults);
   WriteImageFile(dir / "field.png", field);
   if (!quiet) {
-    std::printf("Rendered the demo path \"%s\" with %s:\n", kDemoPath, options.c_str());
+    std::printf("Rendered the demo path \"%s\" with %s:\n", preview::kDemoPath, options.c_str());
     std::printf("  %s  the picture\n", (dir / "before.png").c_str());
     std::printf("  %s  with %s\n", (dir / "after.png").c_str(), options.c_str());
     std::printf("  %s  with the default controls, for comparison\n", (dir / "defaults.png").c_str());

@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     return Run(argc, argv);
   } catch (const smeartrace::cli::CliError& e) {
     return Fail(e.what(), e.exit_status());
-  } catch (const smeartrace::cli::ImageSizeError& e) {
+  } catch (const smeartrace::preview::ImageSizeError& e) {
     return Fail(e.what(), smeartrace::cli::kExitFailure);
   } catch (const std::bad_alloc&) {
     return Fail("out of memory", smeartrace::cli::kExitFailure);

@@ -148,7 +148,7 @@ namespace {
 struct Rendered {
   size_t index;
   ImageFile input;  // kept for its metadata
-  ArgbImage output;
+  preview::ArgbImage output;
 };
 
 // A small queue between the render workers and the writer: workers block when it is full, so
@@ -267,7 +267,7 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
       step();
     } catch (const CliError& e) {
       fail(frame, e.what());
-    } catch (const ImageSizeError& e) {
+    } catch (const preview::ImageSizeError& e) {
       fail(frame, e.what());
     } catch (const std::bad_alloc&) {
       fail(frame, "out of memory");
@@ -306,7 +306,7 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
         const std::vector<PF_ParamDef> params = controls.At(frame.number);
         const BlurSettings settings = EngineSettings(params, downsample);
         path_warnings.Check(frame.number, path.At(frame.number), settings, input.image.width, input.image.height);
-        ArgbImage output(input.image.depth, input.image.width, input.image.height);
+        preview::ArgbImage output(input.image.depth, input.image.width, input.image.height);
         RenderRequest request;
         request.input = &input.image;
         request.output = &output;
@@ -323,7 +323,8 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
         }
         if (i == 0 && options.field_preview) {
           const auto field_start = std::chrono::steady_clock::now();
-          const ArgbImage field = RenderFieldPreview(path.At(frame.number), output.width, output.height, settings);
+          const preview::ArgbImage field =
+              preview::RenderFieldPreview(path.At(frame.number), output.width, output.height, settings);
           WriteImageFile(*options.field_preview, field);
           if (at_terminal) {
             bar.PrintAbove(FileSummary(*options.field_preview, SecondsSince(field_start),

@@ -267,8 +267,8 @@ std::string EffectModule::About() const {
 }
 
 void EffectModule::Render(const RenderRequest& request) const {
-  const ArgbImage& input = *request.input;
-  ArgbImage& output = *request.output;
+  const preview::ArgbImage& input = *request.input;
+  preview::ArgbImage& output = *request.output;
   if (input.depth != output.depth || output.width > input.width || output.height > input.height) {
     throw CliError("internal error: output image does not fit the input");
   }

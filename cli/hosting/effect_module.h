@@ -27,8 +27,8 @@ using Registration = host_side::Registration;
 // filled in by Render), the mask path behind the Mask parameter's path id, and the host state
 // the module reads from PF_InData.
 struct RenderRequest {
-  const ArgbImage* input = nullptr;
-  ArgbImage* output = nullptr;  // same depth, at most the input's size
+  const preview::ArgbImage* input = nullptr;
+  preview::ArgbImage* output = nullptr;  // same depth, at most the input's size
   std::vector<PF_ParamDef> params;
   std::span<const PF_PathVertex> path;
   // For a path that changes over time: the path at a frame of this host's timeline, which the

@@ -10,7 +10,7 @@ namespace smeartrace::cli {
 namespace {
 
 template <class T>
-size_t ZeroHiddenColourAs(ArgbImage& image) {
+size_t ZeroHiddenColourAs(preview::ArgbImage& image) {
   size_t hidden = 0;
   for (int32_t y = 0; y < image.height; ++y) {
     T* p = reinterpret_cast<T*>(image.row(y));
@@ -30,7 +30,7 @@ size_t ZeroHiddenColourAs(ArgbImage& image) {
 
 }  // namespace
 
-size_t ZeroHiddenColour(ArgbImage& image) {
+size_t ZeroHiddenColour(preview::ArgbImage& image) {
   switch (image.depth) {
     case PixelDepth::kArgb8: return ZeroHiddenColourAs<uint8_t>(image);
     case PixelDepth::kArgb16: return ZeroHiddenColourAs<uint16_t>(image);
@@ -39,7 +39,7 @@ size_t ZeroHiddenColour(ArgbImage& image) {
   return ZeroHiddenColourAs<float>(image);
 }
 
-std::vector<uint8_t> UnchangedPixels(const ArgbImage& before, const ArgbImage& after) {
+std::vector<uint8_t> UnchangedPixels(const preview::ArgbImage& before, const preview::ArgbImage& after) {
   if (before.depth != after.depth || before.width != after.width || before.height != after.height) {
     throw CliError("the render's output differs in size or depth from its input");
   }

@@ -11,10 +11,10 @@
 namespace smeartrace::cli {
 
 // Sets red, green and blue to 0 wherever alpha is 0. Returns how many pixels had colour there.
-size_t ZeroHiddenColour(ArgbImage& image);
+size_t ZeroHiddenColour(preview::ArgbImage& image);
 
 // One entry per pixel, row by row: 1 where `after` holds the same bytes as `before`.
 // Both images have the same depth and size.
-std::vector<uint8_t> UnchangedPixels(const ArgbImage& before, const ArgbImage& after);
+std::vector<uint8_t> UnchangedPixels(const preview::ArgbImage& before, const preview::ArgbImage& after);
 
 }  // namespace smeartrace::cli

@@ -42,7 +42,7 @@ ColourSpace FileColourSpace(const OIIO::ImageSpec& spec) {
   return spec.format.is_floating_point() ? ColourSpace::kLinear : ColourSpace::kSrgb;
 }
 
-void ConvertColour(ArgbImage& image, ColourSpace from, ColourSpace to) {
+void ConvertColour(preview::ArgbImage& image, ColourSpace from, ColourSpace to) {
   if (from == to) return;
   if (image.depth != PixelDepth::kArgbFloat) throw CliError("colour conversion needs a float image");
   constexpr OIIO::stride_t kChannel = sizeof(float);

@@ -23,7 +23,7 @@ ColourSpace FileColourSpace(const OIIO::ImageSpec& spec);
 
 // Converts red, green and blue of a float image in place (alpha is left alone, colour is
 // straight). Nothing happens when the spaces are the same.
-void ConvertColour(ArgbImage& image, ColourSpace from, ColourSpace to);
+void ConvertColour(preview::ArgbImage& image, ColourSpace from, ColourSpace to);
 
 // Tags a spec about to be written with the space its pixels hold: "oiio:ColorSpace" for every
 // format, and for OpenEXR, whose writer keeps no such attribute, the "colorInteropID" string

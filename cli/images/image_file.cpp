@@ -67,7 +67,7 @@ ChannelMap MapChannels(const OIIO::ImageSpec& spec) {
 }
 
 template <class T>
-void CopyToArgb(const T* source, int channels, const ChannelMap& map, T opaque, ArgbImage& image) {
+void CopyToArgb(const T* source, int channels, const ChannelMap& map, T opaque, preview::ArgbImage& image) {
   for (int32_t y = 0; y < image.height; ++y) {
     T* out = reinterpret_cast<T*>(image.row(y));
     for (int32_t x = 0; x < image.width; ++x, source += channels, out += 4) {
@@ -82,8 +82,8 @@ void CopyToArgb(const T* source, int channels, const ChannelMap& map, T opaque, 
 // Premultiplied to straight colour. Where alpha is zero the colour cannot be recovered and is
 // kept as stored.
 template <class T>
-void Unpremultiply(ArgbImage& image) {
-  const double max = ChannelMax(image.depth);
+void Unpremultiply(preview::ArgbImage& image) {
+  const double max = preview::ChannelMax(image.depth);
   for (int32_t y = 0; y < image.height; ++y) {
     T* p = reinterpret_cast<T*>(image.row(y));
     for (int32_t x = 0; x < image.width; ++x, p += 4) {
@@ -123,10 +123,10 @@ void ConvertValues(OIIO::TypeDesc from, const void* source, OIIO::TypeDesc to, v
 }
 
 // The image in 32-bit float with 1 for the largest channel value.
-ArgbImage ToFloat(const ArgbImage& image) {
+preview::ArgbImage ToFloat(const preview::ArgbImage& image) {
   if (image.depth == PixelDepth::kArgbFloat) return image;
-  ArgbImage result(PixelDepth::kArgbFloat, image.width, image.height);
-  const float scale = 1.0f / ChannelMax(image.depth);
+  preview::ArgbImage result(PixelDepth::kArgbFloat, image.width, image.height);
+  const float scale = 1.0f / preview::ChannelMax(image.depth);
   ByDepth(image.depth, [&](auto zero) {
     using T = decltype(zero);
     for (int32_t y = 0; y < image.height; ++y) {
@@ -151,7 +151,7 @@ struct Layout {
 };
 
 template <class T>
-bool Every(const ArgbImage& image, T&& test) {
+bool Every(const preview::ArgbImage& image, T&& test) {
   for (int32_t y = 0; y < image.height; ++y) {
     const unsigned char* p = image.row(y);
     for (int32_t x = 0; x < image.width; ++x, p += BytesPerPixel(image.depth)) {
@@ -164,7 +164,7 @@ bool Every(const ArgbImage& image, T&& test) {
 // Grey (one channel, or grey and alpha) and RGB (with or without alpha, alpha last) files keep
 // their channels, unless the render gave an opaque file transparency or a grey file colour;
 // every other layout becomes RGBA.
-Layout ChooseLayout(const ImageFile* source, const ArgbImage& image) {
+Layout ChooseLayout(const ImageFile* source, const preview::ArgbImage& image) {
   if (!source) return {};
   const OIIO::ImageSpec& s = source->source_spec;
   const bool grey = s.nchannels == 1 || (s.nchannels == 2 && s.alpha_channel == 1);
@@ -181,7 +181,7 @@ Layout ChooseLayout(const ImageFile* source, const ArgbImage& image) {
       using T = decltype(zero);
       T alpha;
       std::memcpy(&alpha, p, sizeof alpha);
-      return alpha == static_cast<T>(ChannelMax(image.depth));
+      return alpha == static_cast<T>(preview::ChannelMax(image.depth));
     });
   });
 
@@ -203,7 +203,7 @@ Layout ChooseLayout(const ImageFile* source, const ArgbImage& image) {
 // The module's ARGB in the file's channel order; premultiplied (float images only) for formats
 // that store colour that way.
 template <class T>
-std::vector<T> ToFileLayout(const ArgbImage& image, const Layout& layout, bool premultiply) {
+std::vector<T> ToFileLayout(const preview::ArgbImage& image, const Layout& layout, bool premultiply) {
   const size_t channels = layout.names.size();
   const bool rgb = channels >= 3;
   std::vector<T> values(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * channels);
@@ -381,7 +381,7 @@ ImageFile ReadImageFile(const fs::path& file, const ReadOptions& options) {
                    " (raise it with --max-pixels)");
   }
 
-  result.image = ArgbImage(depth, spec.width, spec.height);
+  result.image = preview::ArgbImage(depth, spec.width, spec.height);
   const ChannelMap map = MapChannels(spec);
   StoredPixels& stored = result.stored;
   stored.type = OIIO::TypeDesc(OIIO::TypeDesc::BASETYPE(spec.format.basetype));
@@ -412,7 +412,7 @@ ImageFile ReadImageFile(const fs::path& file, const ReadOptions& options) {
         }
       }
     }
-    CopyToArgb<T>(values_as_t, spec.nchannels, map, static_cast<T>(ChannelMax(depth)), result.image);
+    CopyToArgb<T>(values_as_t, spec.nchannels, map, static_cast<T>(preview::ChannelMax(depth)), result.image);
     if (stored.associated) Unpremultiply<T>(result.image);
   });
   if (!options.keep_hidden_colour) result.hidden_colour = ZeroHiddenColour(result.image);
@@ -442,7 +442,8 @@ std::string CheckOutputFile(const fs::path& file) {
   return format;
 }
 
-void WriteImageFile(const fs::path& file, const ArgbImage& image, const ImageFile* source, const WriteOptions& options) {
+void WriteImageFile(const fs::path& file, const preview::ArgbImage& image, const ImageFile* source,
+                    const WriteOptions& options) {
   std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(file.string());
   OIIO::geterror();
   const std::string format = output ? output->format_name() : "";
@@ -470,7 +471,7 @@ void WriteImageFile(const fs::path& file, const ArgbImage& image, const ImageFil
   std::vector<unsigned char> pixels(count * channels * type.size());
   if (associated || file_space != rendered_space) {
     // Normalised float: colour conversion and premultiplication happen there.
-    ArgbImage colour = ToFloat(image);
+    preview::ArgbImage colour = ToFloat(image);
     ConvertColour(colour, rendered_space, file_space);
     std::vector<float> staged = ToFileLayout<float>(colour, layout, associated);
     ConvertValues(OIIO::TypeDesc::FLOAT, staged.data(), type, pixels.data(), staged.size());
@@ -532,7 +533,7 @@ void WriteImageFile(const fs::path& file, const ArgbImage& image, const ImageFil
   temp.Commit();
 }
 
-size_t LostLightAtZeroAlpha(const ImageFile& source, const ArgbImage& rendered) {
+size_t LostLightAtZeroAlpha(const ImageFile& source, const preview::ArgbImage& rendered) {
   if (source.light_at_zero_alpha.empty()) return 0;
   const std::vector<uint8_t> unchanged = UnchangedPixels(source.image, rendered);
   size_t lost = 0;

@@ -25,7 +25,7 @@ struct StoredPixels {
 };
 
 struct ImageFile {
-  ArgbImage image;              // what the module is handed
+  preview::ArgbImage image;     // what the module is handed
   std::string format;           // OpenImageIO's format name: "png", "tiff" or "openexr"
   OIIO::ImageSpec source_spec;  // as the file described itself, for writing alike
   StoredPixels stored;
@@ -79,11 +79,11 @@ struct WriteOptions {
 // - the source's metadata is kept, "Software" names this program, the colour space is tagged;
 // - after a render in linear light, integer files are encoded back to sRGB.
 // Without `source`: RGBA at the image's depth (16 bits for a float image written as PNG).
-void WriteImageFile(const std::filesystem::path& file, const ArgbImage& image, const ImageFile* source = nullptr,
-                    const WriteOptions& options = {});
+void WriteImageFile(const std::filesystem::path& file, const preview::ArgbImage& image,
+                    const ImageFile* source = nullptr, const WriteOptions& options = {});
 
 // How many of the source's pixels with light at zero alpha the render changed: that light is not
 // in the output (the effect carries colour only under alpha).
-size_t LostLightAtZeroAlpha(const ImageFile& source, const ArgbImage& rendered);
+size_t LostLightAtZeroAlpha(const ImageFile& source, const preview::ArgbImage& rendered);
 
 }  // namespace smeartrace::cli
