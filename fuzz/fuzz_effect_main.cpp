@@ -13,8 +13,8 @@
 #include <limits>
 #include <string>
 
-#include "fake_host.h"
 #include "module_library.h"
+#include "recording_host.h"
 #include "render_fixtures.h"
 
 namespace {
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
-  FakeHost host;
+  RecordingHost host;
 
   const PF_Cmd cmd = fdp.ConsumeBool() ? PF_Cmd_RENDER
                                        : fdp.PickValueInArray<PF_Cmd>({-1, 0, 1, 2, 4, 11, 23, 24, 1000,

@@ -7,7 +7,7 @@
 #include <OpenImageIO/imageio.h>
 
 #include "cli_error.h"
-#include "image_file.h"
+#include "images/image_file.h"
 #include "scratch_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const cli::ImageFile file =
         cli::ReadImageFile(fuzz::WriteScratchFile(data, size, SMEARTRACE_FUZZ_EXTENSION), kMaxPixels);
-    const cli::ArgbImage& image = file.image;
+    const preview::ArgbImage& image = file.image;
     const size_t expected = static_cast<size_t>(image.stride()) * static_cast<size_t>(image.height);
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() != expected ||
         static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height) > kMaxPixels)

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cli_error.h"
-#include "json_vertices.h"
+#include "paths/json_vertices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace smeartrace;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cli_error.h"
+#include "paths/svg_file.h"
 #include "scratch_file.h"
-#include "svg_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace smeartrace;

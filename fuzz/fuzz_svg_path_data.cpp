@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cli_error.h"
-#include "svg_path_data.h"
+#include "paths/svg_path_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace smeartrace;

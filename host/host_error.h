@@ -11,4 +11,7 @@ struct HostError {
   PF_Err code;
 };
 
+// Throws HostError PF_Err_BAD_CALLBACK_PARAM: a host suite or record is missing or unusable.
+[[noreturn]] inline void ThrowBadCallback() { throw HostError{PF_Err_BAD_CALLBACK_PARAM}; }
+
 }  // namespace smeartrace

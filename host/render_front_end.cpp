@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "control_settings.h"
 #include "debug_output.h"
 #include "execution_request.h"
 #include "params_setup.h"
@@ -138,36 +139,6 @@ const char* PixelFormatDebugLine(PF_PixelFormat format) {
     default:
       return "Using unknown format\n";
   }
-}
-
-BlurSettings MakeBlurSettings(const PF_InData& in_data, PF_ParamDef* const params[]) {
-  const auto slider = [&](A_long index) { return static_cast<float>(Param(params, index).u.fs_d.value); };
-  const auto checked = [&](A_long index) { return Param(params, index).u.bd.value != 0; };
-
-  // Blur Amount is in full-resolution units of 1/5 pixel; at a reduced resolution the reach
-  // shrinks with the horizontal downsample factor.
-  float factor = 5.0f;
-  const PF_RationalScale& downsample = in_data.downsample_x;
-  if (downsample.num > 0 && downsample.den != 0)
-    factor = (static_cast<float>(downsample.num) / static_cast<float>(downsample.den)) * 5.0f;
-
-  BlurSettings settings;
-  // A host keeps Samples within its declared range. A value beyond it would let the dynamic
-  // sample count grow without bound (billions of samples per pixel: a render that never ends),
-  // so one is held at the nearer end of the range.
-  settings.samples = std::clamp(Param(params, kParamSamples).u.sd.value, kSamplesMin, kSamplesMax);
-  settings.amount = factor * slider(kParamBlurAmount);
-  settings.taper = slider(kParamTaper) * 0.1f;
-  settings.start_blur = slider(kParamStartBlur);
-  settings.end_blur = slider(kParamEndBlur);
-  settings.start_fall_off = slider(kParamStartFallOff);
-  settings.end_fall_off = slider(kParamEndFallOff);
-  settings.bidirectional = checked(kParamBidirectional);
-  settings.not_reversed = !checked(kParamReverse);
-  settings.dynamic_sampling = checked(kParamDynamicSampling);
-  settings.smoothness = slider(kParamSmoothness);
-  settings.ignore_alpha = checked(kParamIgnoreAlpha);
-  return settings;
 }
 
 PF_Err RenderCommand(const PF_InData& in_data, PF_ParamDef* const params[], const PF_EffectWorld& output,

@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "control_settings.h"
 #include "host_api.h"
 #include "smeartrace_engine.h"
 
@@ -19,9 +20,6 @@ PixelDepth DepthForPixelFormat(PF_PixelFormat format);
 
 // The debug line naming a host pixel format, newline included.
 const char* PixelFormatDebugLine(PF_PixelFormat format);
-
-// The controls in the form the engine consumes them. `params` holds the 14 parameters.
-BlurSettings MakeBlurSettings(const PF_InData& in_data, PF_ParamDef* const params[]);
 
 // Queries the output's pixel format, writes the two debug lines and renders at that depth.
 // Returns PF_Err_NONE; failures leave as a thrown HostError or a standard exception.

@@ -7,8 +7,6 @@
 
 namespace smeartrace {
 
-void ThrowBadCallback() { throw HostError{PF_Err_BAD_CALLBACK_PARAM}; }
-
 bool IsUsable(const SPBasicSuite* basic) { return basic && basic->AcquireSuite && basic->ReleaseSuite; }
 
 SuiteHandler::SuiteHandler(const SPBasicSuite* basic) : basic_(basic) {

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "host_api.h"
+#include "host_error.h"
 
 namespace smeartrace {
-
-// Throws HostError PF_Err_BAD_CALLBACK_PARAM: a host suite is missing or unusable.
-[[noreturn]] void ThrowBadCallback();
 
 // True when the basic suite is there and offers both acquire and release.
 bool IsUsable(const SPBasicSuite* basic);

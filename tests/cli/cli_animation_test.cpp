@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
-#include "svg_path_data.h"
+#include "paths/svg_path_data.h"
 
 namespace smeartrace::cli {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
-#include "effect_module.h"
+#include "controls/controls.h"
+#include "hosting/effect_module.h"
 
 namespace smeartrace::cli::testing {
 

@@ -6,10 +6,10 @@
 
 #include "cli_error.h"
 #include "cli_test_support.h"
-#include "control_track.h"
 #include "control_parsing.h"
-#include "controls.h"
-#include "effect_module.h"
+#include "controls/control_track.h"
+#include "controls/controls.h"
+#include "hosting/effect_module.h"
 
 namespace smeartrace::cli {
 namespace {

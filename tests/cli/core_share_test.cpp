@@ -1,7 +1,7 @@
 // How the renderer shares the cores between frames at once and engine threads per frame.
 #include <gtest/gtest.h>
 
-#include "commands.h"
+#include "commands/commands.h"
 
 namespace smeartrace::cli {
 namespace {

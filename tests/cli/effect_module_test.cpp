@@ -11,18 +11,18 @@
 #include "cli_error.h"
 #include "cli_test_support.h"
 #include "control_parsing.h"
-#include "controls.h"
-#include "effect_module.h"
+#include "controls/controls.h"
 #include "field_preview.h"
-#include "svg_path_data.h"
+#include "hosting/effect_module.h"
+#include "paths/svg_path_data.h"
 
 namespace smeartrace::cli {
 namespace {
 
 using namespace testing;
 
-ArgbImage ImageFrom(const RgbaPixels& pixels) {
-  ArgbImage image(pixels.depth, pixels.width, pixels.height);
+preview::ArgbImage ImageFrom(const RgbaPixels& pixels) {
+  preview::ArgbImage image(pixels.depth, pixels.width, pixels.height);
   image.pixels = ToArgb(pixels);
   return image;
 }
@@ -79,7 +79,7 @@ class RenderThroughModule : public ::testing::TestWithParam<PixelDepth> {};
 
 TEST_P(RenderThroughModule, EqualsADirectEngineCall) {
   const PixelDepth depth = GetParam();
-  const ArgbImage input = ImageFrom(RandomPixels(depth, 32, 24, 11));
+  const preview::ArgbImage input = ImageFrom(RandomPixels(depth, 32, 24, 11));
   const std::vector<PF_PathVertex> path = {{3, 20, 3, 20, 10, 2}, {29, 5, 20, 25, 29, 5}};
 
   TestControls controls;
@@ -89,7 +89,7 @@ TEST_P(RenderThroughModule, EqualsADirectEngineCall) {
   params[2].u.fs_d.value = controls.blur_amount;
   params[7].u.fs_d.value = controls.smoothness;
 
-  ArgbImage through_module(depth, input.width, input.height);
+  preview::ArgbImage through_module(depth, input.width, input.height);
   RenderRequest request;
   request.input = &input;
   request.output = &through_module;
@@ -102,7 +102,7 @@ TEST_P(RenderThroughModule, EqualsADirectEngineCall) {
   };
   BuiltModule().Render(request);
 
-  ArgbImage direct(depth, input.width, input.height);
+  preview::ArgbImage direct(depth, input.width, input.height);
   RunBlurEngine(depth, {}, path, input.view(), direct.view(), controls.Settings());
   EXPECT_EQ(through_module.pixels, direct.pixels);
   EXPECT_NE(through_module.pixels, input.pixels) << "the blur changed nothing: the test shows nothing";
@@ -113,8 +113,8 @@ TEST_P(RenderThroughModule, EqualsADirectEngineCall) {
 
 TEST_P(RenderThroughModule, WithoutAMaskTheOutputIsTheInput) {
   const PixelDepth depth = GetParam();
-  const ArgbImage input = ImageFrom(RandomPixels(depth, 9, 5, 2));
-  ArgbImage output(depth, input.width, input.height);
+  const preview::ArgbImage input = ImageFrom(RandomPixels(depth, 9, 5, 2));
+  preview::ArgbImage output(depth, input.width, input.height);
   RenderRequest request;
   request.input = &input;
   request.output = &output;
@@ -128,7 +128,7 @@ TEST_P(RenderThroughModule, WithoutAMaskTheOutputIsTheInput) {
 // An animated mask: the module checks the path out at the render's time, and the host answers
 // with the path of the frame that time falls in.
 TEST(EffectModule, ChecksThePathOutAtTheFramesTime) {
-  const ArgbImage input = ImageFrom(RandomPixels(PixelDepth::kArgb8, 32, 24, 5));
+  const preview::ArgbImage input = ImageFrom(RandomPixels(PixelDepth::kArgb8, 32, 24, 5));
   const std::vector<std::vector<PF_PathVertex>> paths = {
       ParseSvgPathData("M 2 2 L 30 22"), ParseSvgPathData("M 30 2 C 20 30 10 -10 2 22"),
       ParseSvgPathData("M 16 0 L 16 23")};
@@ -136,7 +136,7 @@ TEST(EffectModule, ChecksThePathOutAtTheFramesTime) {
   params[2].u.fs_d.value = 2;
 
   auto render = [&](std::span<const PF_PathVertex> still, A_long time, A_u_long time_scale, bool animated) {
-    ArgbImage output(input.depth, input.width, input.height);
+    preview::ArgbImage output(input.depth, input.width, input.height);
     RenderRequest request;
     request.input = &input;
     request.output = &output;
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, RenderThroughModule,
 TEST(EffectModule, RendersOnSeveralThreadsAtOnce) {
   const std::vector<PF_PathVertex> path = ParseSvgPathData("M 2 2 C 10 30 20 -10 30 20");
   const std::vector<PF_ParamDef> params = ParamsWithMask();
-  std::vector<ArgbImage> inputs, outputs;
+  std::vector<preview::ArgbImage> inputs, outputs;
   for (unsigned i = 0; i < 4; ++i) {
     inputs.push_back(ImageFrom(RandomPixels(PixelDepth::kArgb16, 32, 24, 100 + i)));
     outputs.emplace_back(PixelDepth::kArgb16, 32, 24);
@@ -203,7 +203,7 @@ TEST(EffectModule, RendersOnSeveralThreadsAtOnce) {
     }
   }
   for (size_t i = 0; i < inputs.size(); ++i) {
-    ArgbImage alone(PixelDepth::kArgb16, 32, 24);
+    preview::ArgbImage alone(PixelDepth::kArgb16, 32, 24);
     RenderRequest request;
     request.input = &inputs[i];
     request.output = &alone;
@@ -284,17 +284,17 @@ TEST(FieldPreview, HueFollowsTheSmearAndBrightnessItsReach) {
   TestControls controls;
   BlurSettings settings = controls.Settings();
   settings.smoothness = 0;
-  const ArgbImage forward = RenderFieldPreview(rightwards, 40, 20, settings);
+  const preview::ArgbImage forward = preview::RenderFieldPreview(rightwards, 40, 20, settings);
   const uint8_t* p = forward.row(2) + 4 * 20;  // off the path
   EXPECT_EQ(std::vector<int>(p, p + 4), std::vector<int>({255, 255, 0, 0})) << "full-reach red: to the right";
 
   settings.not_reversed = false;  // Reverse: the samples lie ahead, the smear runs left
-  const ArgbImage backward = RenderFieldPreview(rightwards, 40, 20, settings);
+  const preview::ArgbImage backward = preview::RenderFieldPreview(rightwards, 40, 20, settings);
   const uint8_t* q = backward.row(2) + 4 * 20;
   EXPECT_EQ(std::vector<int>(q, q + 4), std::vector<int>({255, 0, 255, 255})) << "cyan: to the left";
 
   settings.start_blur = settings.end_blur = 50;  // half strength: a quarter of the reach
-  const ArgbImage half = RenderFieldPreview(rightwards, 40, 20, settings);
+  const preview::ArgbImage half = preview::RenderFieldPreview(rightwards, 40, 20, settings);
   const uint8_t* r = half.row(2) + 4 * 20;
   EXPECT_EQ(r[2], 64);
 }

@@ -6,7 +6,7 @@
 
 #include "cli_error.h"
 #include "cli_test_support.h"
-#include "frame_sequence.h"
+#include "files/frame_sequence.h"
 
 namespace smeartrace::cli {
 namespace {
@@ -36,6 +36,32 @@ TEST(FramePattern, TellsPatternsFromPlainNames) {
   EXPECT_FALSE(HasFramePattern("100%%.png"));
   EXPECT_TRUE(HasFramePattern("f.#.png"));
   EXPECT_TRUE(HasFramePattern("f.@@.png"));
+}
+
+// A name that exists as written is one file, whatever it holds; only a name with a frame number
+// and nothing of that name on disk is a pattern.
+TEST(FramePattern, ANameThatExistsIsOneFile) {
+  testing::ScratchDir dir;
+  std::ofstream(dir / "take_%02d.png") << "x";
+  std::ofstream(dir / "plain.png") << "x";
+  fs::create_directory(dir / "shot_#");
+  const struct {
+    std::string name;
+    bool pattern;
+  } cases[] = {
+      {dir / "take_%02d.png", false},
+      {dir / "shot_#", false},
+      {dir / "f.%04d.png", true},
+      {dir / "f.#.png", true},
+      {dir / "plain.png", false},
+      {dir / "missing.png", false},
+      // Long path data with a frame number cannot be looked up as a file name at all.
+      {"M 0 0 L %d 10 " + std::string(5000, ' '), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 80));
+    EXPECT_EQ(IsFramePattern(c.name), c.pattern);
+  }
 }
 
 TEST(FramePattern, RejectsOtherConversions) {

@@ -11,7 +11,7 @@
 
 #include "cli_error.h"
 #include "cli_test_support.h"
-#include "image_file.h"
+#include "images/image_file.h"
 
 namespace smeartrace::cli {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 
-std::vector<unsigned char> Bytes(const ArgbImage& image) { return image.pixels; }
+std::vector<unsigned char> Bytes(const preview::ArgbImage& image) { return image.pixels; }
 
 struct RoundTrip {
   const char* file;
@@ -109,7 +109,7 @@ TEST(ImageFile, ExrColourIsUnpremultipliedOnReadAndPremultipliedOnWrite) {
 
   // Where the render changed a pixel its own value is premultiplied; a changed glow pixel loses
   // its light, and is counted.
-  ArgbImage changed = read.image;
+  preview::ArgbImage changed = read.image;
   const float rendered[] = {0.25f, 0.2f, 0.4f, 0.8f, 0.5f, 1.0f, 0.5f, 0.0f};  // pixels 0 and 1
   std::memcpy(changed.pixels.data(), rendered, sizeof rendered);
   WriteImageFile(dir / "changed.exr", changed, &read);
@@ -130,7 +130,7 @@ TEST(ImageFile, HalfExrStaysHalfAndIntegersGoToExrNormalised) {
   ASSERT_TRUE(in);
   EXPECT_EQ(in->spec().format, OIIO::TypeDesc::HALF);
 
-  ArgbImage eight(PixelDepth::kArgb8, 1, 1);
+  preview::ArgbImage eight(PixelDepth::kArgb8, 1, 1);
   const uint8_t pixel[] = {51, 255, 102, 0};  // alpha 0.2, red 1, green 0.4
   std::memcpy(eight.pixels.data(), pixel, 4);
   WriteImageFile(dir / "e.exr", eight);
@@ -161,7 +161,7 @@ TEST(ImageFile, TiffWithAssociatedAlphaIsWrittenPremultipliedAgain) {
   p.bytes = {64, 32, 0, 128, 10, 20, 30, 40};
   WritePixels(dir / "assoc.tif", p, "", /*associated_alpha=*/true);
   const ImageFile read = ReadImageFile(dir / "assoc.tif");
-  ArgbImage rendered = read.image;
+  preview::ArgbImage rendered = read.image;
   const uint8_t changed[] = {100, 200, 100, 50};  // pixel 0, straight
   std::memcpy(rendered.pixels.data(), changed, 4);
   WriteImageFile(dir / "out.tif", rendered, &read);
@@ -194,7 +194,7 @@ TEST(ImageFile, FilesWithoutAlphaAreOpaqueAndGreyFillsEveryColour) {
 
 TEST(ImageFile, FloatToPngIsStoredAtSixteenBits) {
   ScratchDir dir;
-  ArgbImage image(PixelDepth::kArgbFloat, 1, 1);
+  preview::ArgbImage image(PixelDepth::kArgbFloat, 1, 1);
   const float pixel[] = {1.0f, 0.5f, 2.0f, -1.0f};
   std::memcpy(image.pixels.data(), pixel, sizeof pixel);
   WriteImageFile(dir / "f.png", image);
@@ -289,7 +289,7 @@ TEST(ImageFile, AFailedWriteLeavesNeitherAPartialFileNorATemporary) {
   // A non-empty directory under the output name: the file is written beside it, and the
   // rename into place fails.
   fs::create_directories(dir / "out.png/keep");
-  ArgbImage image(PixelDepth::kArgb8, 4, 4);
+  preview::ArgbImage image(PixelDepth::kArgb8, 4, 4);
   EXPECT_THROW(WriteImageFile(dir / "out.png", image), CliError);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>({"out.png"}));
   EXPECT_TRUE(fs::is_directory(dir / "out.png/keep"));
@@ -298,7 +298,7 @@ TEST(ImageFile, AFailedWriteLeavesNeitherAPartialFileNorATemporary) {
 TEST(ImageFile, AWriteReplacesAnExistingFileWhole) {
   ScratchDir dir;
   WritePixels(dir / "out.png", RandomPixels(PixelDepth::kArgb8, 64, 64, 1));
-  ArgbImage image(PixelDepth::kArgb8, 2, 2);
+  preview::ArgbImage image(PixelDepth::kArgb8, 2, 2);
   WriteImageFile(dir / "out.png", image);
   const RgbaPixels back = ReadPixels(dir / "out.png", PixelDepth::kArgb8);
   EXPECT_EQ(back.width, 2);
@@ -333,7 +333,7 @@ TEST(ImageFile, LayoutGrowsWhereTheRenderNeedsIt) {
     SCOPED_TRACE(c.name);
     WritePixels(dir / c.name, RandomPixels(PixelDepth::kArgb8, 3, 2, 4, c.channels));
     const ImageFile read = ReadImageFile(dir / c.name);
-    ArgbImage rendered = read.image;
+    preview::ArgbImage rendered = read.image;
     rendered.pixels[static_cast<size_t>(c.pixel)] = static_cast<unsigned char>(c.value);
     const std::string out = dir / (std::string("out-") + c.name);
     WriteImageFile(out, rendered, &read);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "option_suggestion.h"
+#include "commands/option_suggestion.h"
 
 namespace smeartrace::cli {
 namespace {

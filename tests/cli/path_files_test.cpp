@@ -10,9 +10,9 @@
 
 #include "cli_error.h"
 #include "cli_test_support.h"
-#include "json_vertices.h"
-#include "path_argument.h"
-#include "svg_path_data.h"
+#include "paths/json_vertices.h"
+#include "paths/path_argument.h"
+#include "paths/svg_path_data.h"
 
 namespace smeartrace::cli {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "cli_error.h"
 #include "cli_test_support.h"
-#include "path_track.h"
-#include "svg_path_data.h"
+#include "paths/path_track.h"
+#include "paths/svg_path_data.h"
 
 namespace smeartrace::cli {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "path_warnings.h"
-#include "svg_path_data.h"
+#include "paths/path_warnings.h"
+#include "paths/svg_path_data.h"
 
 namespace smeartrace::cli {
 namespace {

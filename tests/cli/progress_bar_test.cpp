@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "progress_bar.h"
+#include "terminal/progress_bar.h"
 
 namespace smeartrace::cli {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "cli_error.h"
 #include "cli_test_support.h"
-#include "source_protection.h"
+#include "files/source_protection.h"
 
 namespace smeartrace::cli {
 namespace {

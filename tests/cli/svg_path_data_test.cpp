@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_error.h"
-#include "svg_path_data.h"
+#include "paths/svg_path_data.h"
 
 namespace smeartrace::cli {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "cli_error.h"
 #include "cli_test_support.h"
-#include "path_argument.h"
-#include "svg_viewport.h"
+#include "paths/path_argument.h"
+#include "paths/svg_viewport.h"
 
 namespace smeartrace::cli {
 namespace {

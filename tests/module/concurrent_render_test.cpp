@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "fake_host.h"
 #include "module_under_test.h"
+#include "recording_host.h"
 #include "render_fixtures.h"
 
 namespace smeartrace::testing {
@@ -45,7 +45,7 @@ const RenderCase kCases[] = {
 
 // One case rendered through the module with a host of its own; the output's pixels.
 std::vector<std::byte> RenderCaseThroughModule(const RenderCase& c, size_t index, bool& balanced) {
-  FakeHost host;
+  RecordingHost host;
   host.pixel_format = FormatOf(c.depth);
   host.path = SPath(c.width + 3.0 * static_cast<double>(index), c.height);
   HostImage input(c.depth, c.width, c.height, c.padding);

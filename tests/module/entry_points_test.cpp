@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
 #include "module_under_test.h"
 #include "property_list.h"
+#include "recording_host.h"
 
 namespace smeartrace::testing {
 namespace {
@@ -64,7 +64,7 @@ A_Err RecordRegistration(PF_PluginDataPtr ptr, const A_u_char* name, const A_u_c
 
 // The registration entry called as a host calls it, with its basic suite, name and version.
 A_Err Register(Registration& r, PF_PluginDataCB callback = RecordRegistration) {
-  FakeHost host;
+  RecordingHost host;
   return Module().plugin_data_entry(reinterpret_cast<PF_PluginDataPtr>(&r), callback, host.InData().pica_basicP,
                                     "Fake host", "13.28");
 }
@@ -114,7 +114,7 @@ TEST(Registration, WithoutACallbackReportsABadCallback) {
 // ---- Global set-up ----------------------------------------------------------------------
 
 TEST(GlobalSetup, ReportsVersionAndFlagsAndNothingElse) {
-  FakeHost host;
+  RecordingHost host;
   PF_InData in = host.InData();
   PF_OutData out = FilledOutData();
   const PF_OutData before = out;
@@ -147,7 +147,7 @@ std::vector<PF_Cmd> UnlistedCommands() {
 TEST(CommandTable, UnlistedCommandsReturnSuccessAndTouchNothing) {
   for (PF_Cmd cmd : UnlistedCommands()) {
     SCOPED_TRACE("command " + std::to_string(cmd));
-    FakeHost host;
+    RecordingHost host;
     PF_InData in = host.InData();
     const PF_InData in_before = in;
     PF_OutData out = FilledOutData();
@@ -187,7 +187,7 @@ TEST(CommandTable, ListedCommandsWithoutTheRecordsTheyNeedReportABadCallback) {
 // ---- Smart pre-render -------------------------------------------------------------------
 
 TEST(SmartPreRender, ClaimsExactlyTheRequestedRectangle) {
-  FakeHost host;
+  RecordingHost host;
   PF_InData in = host.InData();
   PF_OutData out = FilledOutData();
   PF_PreRenderInput request{};
@@ -220,7 +220,7 @@ TEST(SmartPreRender, WithoutItsRecordsReportsABadCallback) {
 // ---- About ------------------------------------------------------------------------------
 
 TEST(About, WritesTheMessageThroughTheAnsiSuite) {
-  FakeHost host;
+  RecordingHost host;
   PF_InData in = host.InData();
   PF_OutData out = FilledOutData();
   EXPECT_EQ(EffectMain()(PF_Cmd_ABOUT, &in, &out, nullptr, nullptr, nullptr), PF_Err_NONE);
@@ -235,7 +235,7 @@ TEST(About, WritesTheMessageThroughTheAnsiSuite) {
 }
 
 TEST(About, UnderThePrMrApplicationWritesNothing) {
-  FakeHost host;
+  RecordingHost host;
   PF_InData in = host.InData();
   in.appl_id = 0x50724D72;  // 'PrMr'
   PF_OutData out = FilledOutData();
@@ -255,7 +255,7 @@ TEST(About, WithoutTheSuitesItNeedsReportsABadCallbackAndLeaksNothing) {
                         Case{"ANSI suite refused", true, SuiteFault::kError},
                         Case{"ANSI suite without table", true, SuiteFault::kNullTable}}) {
     SCOPED_TRACE(c.name);
-    FakeHost host;
+    RecordingHost host;
     host.basic_suite_present = c.basic_present;
     host.suite_faults["PF ANSI Suite"] = c.ansi;
     PF_InData in = host.InData();

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "fake_host.h"
 #include "float_environment.h"
 #include "module_under_test.h"
+#include "recording_host.h"
 #include "render_fixtures.h"
 
 namespace smeartrace::testing {
@@ -41,7 +41,7 @@ struct Rendered {
 };
 
 Rendered RenderUnder(uint32_t host_control, PixelDepth depth) {
-  FakeHost host;
+  RecordingHost host;
   host.pixel_format = FormatOf(depth);
   host.path = SPath(24, 18);
   HostImage input(depth, 24, 18, 8);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "command_guard.h"
-#include "fake_host.h"
+#include "recording_host.h"
 #include "render_fixtures.h"
 #include "render_front_end.h"
 
@@ -72,7 +72,7 @@ class FrontEnd : public ::testing::Test {
   }
 
   EngineCallRecord record;
-  FakeHost host;
+  RecordingHost host;
   HostImage input{PixelDepth::kArgb8, 12, 8, 4};
   HostImage output{PixelDepth::kArgb8, 12, 8};
   ParamSet params{input.world};
@@ -100,7 +100,7 @@ TEST_F(FrontEnd, HandsTheEngineVerticesZeroToNAsTheHostGaveThem) {
     SCOPED_TRACE(std::to_string(c.segments) + " segments, " + std::to_string(c.failing.size()) + " failing");
     EngineCallRecord fresh;
     engine_record = &fresh;
-    FakeHost local;
+    RecordingHost local;
     local.path = path;
     local.segment_count_override = true;
     local.segment_count = c.segments;
@@ -177,7 +177,7 @@ TEST_F(FrontEnd, WhenTheEngineThrowsThePathIsCheckedInAndEverySuiteReleased) {
                         Case{"length error", EngineCallRecord::Throw::kLogicError, PF_Err_INTERNAL_STRUCT_DAMAGED},
                         Case{"host error code", EngineCallRecord::Throw::kHostError, PF_Err_BAD_CALLBACK_PARAM}}) {
     SCOPED_TRACE(c.name);
-    FakeHost local;
+    RecordingHost local;
     local.path = SPath(12, 8);
     EngineCallRecord throwing;
     throwing.throws = c.what;
@@ -248,7 +248,7 @@ TEST(MakeBlurSettings, DerivesEachFieldFromItsControl) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeHost host;
+    RecordingHost host;
     PF_InData in = host.InData();
     ParamSet params(PF_EffectWorld{});
     c.params(params, in);

@@ -10,8 +10,8 @@
 #include <new>
 #include <string>
 
-#include "fake_host.h"
 #include "module_under_test.h"
+#include "recording_host.h"
 #include "render_fixtures.h"
 
 namespace {
@@ -82,7 +82,7 @@ TEST(OutOfMemory, EveryFailedFrameBufferGivesTheErrorTheCopyAndNoLeak) {
       PF_Err err;
       bool reached, balanced, copied, rendered;
       {
-        FakeHost host;
+        RecordingHost host;
         host.pixel_format = FormatOf(depth);
         host.path = SPath(40, 32);
         host.path.push_back({38, 2, 36, 10, 38, 2});

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
 #include "module_under_test.h"
+#include "recording_host.h"
 
 namespace smeartrace::testing {
 namespace {
@@ -66,13 +66,13 @@ std::vector<Expected> ExpectedParams() {
   };
 }
 
-PF_Err RunParamsSetup(FakeHost& host, PF_OutData& out) {
+PF_Err RunParamsSetup(RecordingHost& host, PF_OutData& out) {
   PF_InData in = host.InData();
   return Module().effect_main(PF_Cmd_PARAMS_SETUP, &in, &out, nullptr, nullptr, nullptr);
 }
 
 TEST(ParamsSetup, DeclaresThirteenControlsFieldByField) {
-  FakeHost host;
+  RecordingHost host;
   PF_OutData out{};
   out.num_params = -1;
   ASSERT_EQ(RunParamsSetup(host, out), PF_Err_NONE);
@@ -81,7 +81,7 @@ TEST(ParamsSetup, DeclaresThirteenControlsFieldByField) {
   const std::vector<Expected> expected = ExpectedParams();
   ASSERT_EQ(host.added_params.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    FakeHost::AddedParam added = host.added_params[i];
+    RecordingHost::AddedParam added = host.added_params[i];
     SCOPED_TRACE(added.def.name);
     EXPECT_EQ(added.effect_ref, host.effect_ref());
     EXPECT_EQ(added.index, expected[i].index);
@@ -101,7 +101,7 @@ TEST(ParamsSetup, DeclaresThirteenControlsFieldByField) {
 TEST(ParamsSetup, ARefusedControlAmongTheFirstNineIsPassedOver) {
   for (const char* name : {"Mask", "Start Blur", "Samples"}) {
     SCOPED_TRACE(name);
-    FakeHost host;
+    RecordingHost host;
     host.add_param_faults[name] = kInjectedError;
     PF_OutData out{};
     EXPECT_EQ(RunParamsSetup(host, out), PF_Err_NONE);
@@ -117,7 +117,7 @@ TEST(ParamsSetup, ARefusedCheckboxEndsSetUpWithTheHostsError) {
   };
   for (const Case& c : {Case{"Dynamic Sampling", 10}, Case{"Reverse", 11}, Case{"Ignore Alpha", 13}}) {
     SCOPED_TRACE(c.name);
-    FakeHost host;
+    RecordingHost host;
     host.add_param_faults[c.name] = 33;
     PF_OutData out{};
     out.num_params = 5;
@@ -129,7 +129,7 @@ TEST(ParamsSetup, ARefusedCheckboxEndsSetUpWithTheHostsError) {
 }
 
 TEST(ParamsSetup, WithoutAnAddParameterCallbackReportsABadCallback) {
-  FakeHost host;
+  RecordingHost host;
   PF_InData in = host.InData();
   in.inter.add_param = nullptr;
   PF_OutData out{};

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "fake_host.h"
 #include "module_under_test.h"
+#include "recording_host.h"
 #include "render_fixtures.h"
 
 namespace smeartrace::testing {
@@ -53,7 +53,7 @@ TEST(RenderFormat, PicksTheDepthAndWritesTwoDebugLines) {
                         Case{PF_PixelFormat_INVALID, "Using unknown format\n", PixelDepth::kArgb8},
                         Case{0x12345678, "Using unknown format\n", PixelDepth::kArgb8}}) {
     SCOPED_TRACE(c.line);
-    FakeHost host;
+    RecordingHost host;
     host.pixel_format = c.format;
     HostImage input(c.depth, 9, 5, 12);
     input.FillPattern(1);
@@ -80,7 +80,7 @@ TEST(RenderFormat, WithoutAWorldSuiteTheFormatIsUnknown) {
                         Case{"world suite refused", true, SuiteFault::kError},
                         Case{"world suite without table", true, SuiteFault::kNullTable}}) {
     SCOPED_TRACE(c.name);
-    FakeHost host;
+    RecordingHost host;
     host.basic_suite_present = c.basic_present;
     host.suite_faults["PF World Suite"] = c.world;
     HostImage input(PixelDepth::kArgb8, 6, 4);
@@ -116,7 +116,7 @@ TEST(RenderCopy, WithoutAMaskTheOutputIsTheInputAtEveryDepthAndLayout) {
   for (PixelDepth depth : kDepths)
     for (const Layout& l : layouts) {
       SCOPED_TRACE(Name(depth) + ", " + l.name);
-      FakeHost host;
+      RecordingHost host;
       host.pixel_format = FormatOf(depth);
       HostImage input(depth, l.in_w, l.in_h, l.in_padding, l.in_bottom_up);
       input.FillPattern(3);
@@ -138,7 +138,7 @@ TEST(RenderCopy, WithoutAMaskTheOutputIsTheInputAtEveryDepthAndLayout) {
 // ---- The mask path's road through the host ---------------------------------------------------
 
 TEST(RenderPath, ChecksOutReadsAndChecksInInOrder) {
-  FakeHost host;
+  RecordingHost host;
   host.path = SPath(16, 12);
   HostImage input(PixelDepth::kArgb8, 16, 12);
   input.FillPattern(4);
@@ -167,7 +167,7 @@ TEST(RenderPath, ChecksOutAtTheCurrentTimeWithAFallbackTimeScale) {
   };
   for (const Case& c : {Case{0, 24, 24}, Case{48, 0, 25}, Case{-5, 30000, 30000}, Case{1001, 1, 1}}) {
     SCOPED_TRACE("time " + std::to_string(c.current_time) + " scale " + std::to_string(c.time_scale));
-    FakeHost host;
+    RecordingHost host;
     host.path = SPath(8, 8);
     HostImage input(PixelDepth::kArgb8, 8, 8);
     HostImage output(PixelDepth::kArgb8, 8, 8);
@@ -179,7 +179,7 @@ TEST(RenderPath, ChecksOutAtTheCurrentTimeWithAFallbackTimeScale) {
 
     EXPECT_EQ(Render(in, params, output), PF_Err_NONE);
     ASSERT_EQ(host.checkouts.size(), 1u);
-    const FakeHost::Checkout& co = host.checkouts[0];
+    const RecordingHost::Checkout& co = host.checkouts[0];
     EXPECT_EQ(co.effect_ref, host.effect_ref());
     EXPECT_EQ(co.path_id, 42);
     EXPECT_EQ(co.time, c.current_time);
@@ -191,7 +191,7 @@ TEST(RenderPath, ChecksOutAtTheCurrentTimeWithAFallbackTimeScale) {
 TEST(RenderPath, AsksForVerticesZeroToTheSegmentCount) {
   for (A_long segments : {1, 4}) {
     SCOPED_TRACE(std::to_string(segments) + " segments");
-    FakeHost host;
+    RecordingHost host;
     host.path = SPath(8, 8);
     while (host.path.size() < static_cast<size_t>(segments) + 1) host.path.push_back(host.path.back());
     host.path.resize(static_cast<size_t>(segments) + 1);
@@ -211,34 +211,34 @@ TEST(RenderPath, AsksForVerticesZeroToTheSegmentCount) {
 TEST(RenderPath, FailuresAlongTheRoadLeaveTheCopyAndLeakNothing) {
   struct Case {
     const char* name;
-    void (*setup)(FakeHost&);
+    void (*setup)(RecordingHost&);
     PF_Err result;
     size_t checkins;
     bool reads_vertices;
   };
   const Case cases[] = {
-      {"no basic suite", [](FakeHost& h) { h.basic_suite_present = false; }, PF_Err_BAD_CALLBACK_PARAM, 0, false},
-      {"path query suite refused", [](FakeHost& h) { h.suite_faults["PF Path Query Suite"] = SuiteFault::kError; },
+      {"no basic suite", [](RecordingHost& h) { h.basic_suite_present = false; }, PF_Err_BAD_CALLBACK_PARAM, 0, false},
+      {"path query suite refused", [](RecordingHost& h) { h.suite_faults["PF Path Query Suite"] = SuiteFault::kError; },
        PF_Err_BAD_CALLBACK_PARAM, 0, false},
       {"path query suite without table",
-       [](FakeHost& h) { h.suite_faults["PF Path Query Suite"] = SuiteFault::kNullTable; }, PF_Err_BAD_CALLBACK_PARAM,
+       [](RecordingHost& h) { h.suite_faults["PF Path Query Suite"] = SuiteFault::kNullTable; }, PF_Err_BAD_CALLBACK_PARAM,
        0, false},
-      {"checkout fails", [](FakeHost& h) { h.checkout_error = kInjectedError; }, PF_Err_NONE, 0, false},
-      {"checkout gives no handle", [](FakeHost& h) { h.checkout_null_handle = true; }, PF_Err_NONE, 0, false},
-      {"path data suite refused", [](FakeHost& h) { h.suite_faults["PF Path Data Suite"] = SuiteFault::kError; },
+      {"checkout fails", [](RecordingHost& h) { h.checkout_error = kInjectedError; }, PF_Err_NONE, 0, false},
+      {"checkout gives no handle", [](RecordingHost& h) { h.checkout_null_handle = true; }, PF_Err_NONE, 0, false},
+      {"path data suite refused", [](RecordingHost& h) { h.suite_faults["PF Path Data Suite"] = SuiteFault::kError; },
        PF_Err_BAD_CALLBACK_PARAM, 1, false},
       {"path data suite without table",
-       [](FakeHost& h) { h.suite_faults["PF Path Data Suite"] = SuiteFault::kNullTable; }, PF_Err_BAD_CALLBACK_PARAM,
+       [](RecordingHost& h) { h.suite_faults["PF Path Data Suite"] = SuiteFault::kNullTable; }, PF_Err_BAD_CALLBACK_PARAM,
        1, false},
-      {"segment count fails", [](FakeHost& h) { h.segment_count_error = kInjectedError; }, PF_Err_NONE, 1, false},
+      {"segment count fails", [](RecordingHost& h) { h.segment_count_error = kInjectedError; }, PF_Err_NONE, 1, false},
       {"no segments",
-       [](FakeHost& h) {
+       [](RecordingHost& h) {
          h.segment_count_override = true;
          h.segment_count = 0;
        },
        PF_Err_NONE, 1, false},
       {"negative segment count",
-       [](FakeHost& h) {
+       [](RecordingHost& h) {
          h.segment_count_override = true;
          h.segment_count = -3;
        },
@@ -247,7 +247,7 @@ TEST(RenderPath, FailuresAlongTheRoadLeaveTheCopyAndLeakNothing) {
   for (PixelDepth depth : kDepths)
     for (const Case& c : cases) {
       SCOPED_TRACE(Name(depth) + ": " + c.name);
-      FakeHost host;
+      RecordingHost host;
       host.pixel_format = FormatOf(depth);
       host.path = SPath(10, 6);
       c.setup(host);
@@ -324,7 +324,7 @@ TEST(RenderEngine, EqualsADirectEngineCallBitForBit) {
   for (PixelDepth depth : kDepths)
     for (const SettingsCase& c : kSettingsCases) {
       SCOPED_TRACE(Name(depth) + ": " + c.name);
-      FakeHost host;
+      RecordingHost host;
       host.pixel_format = FormatOf(depth);
       host.path = SPath(20, 14);
       HostImage input(depth, 20, 14, 8);
@@ -347,7 +347,7 @@ TEST(RenderEngine, EqualsADirectEngineCallBitForBit) {
 TEST(RenderEngine, AVertexTheHostCannotGiveIsLeftOut) {
   for (A_long failing : {0, 1, 3}) {
     SCOPED_TRACE("vertex " + std::to_string(failing));
-    FakeHost host;
+    RecordingHost host;
     host.path = SPath(16, 10);
     host.path.push_back({15, 2, 14, 1, 15, 2});
     host.failing_vertices = {failing};
@@ -369,7 +369,7 @@ TEST(RenderEngine, AVertexTheHostCannotGiveIsLeftOut) {
 }
 
 TEST(RenderEngine, ForwardsTheEnginesProgressWithTheEffectReference) {
-  FakeHost host;
+  RecordingHost host;
   host.path = SPath(12, 120);
   HostImage input(PixelDepth::kArgb16, 12, 120);
   input.FillPattern(8);
@@ -385,7 +385,7 @@ TEST(RenderEngine, ForwardsTheEnginesProgressWithTheEffectReference) {
                [&](int32_t current, int32_t total) { direct.emplace_back(current, total); });
   ASSERT_FALSE(direct.empty());
   std::vector<std::pair<int32_t, int32_t>> forwarded;
-  for (const FakeHost::Progress& p : host.progress) {
+  for (const RecordingHost::Progress& p : host.progress) {
     EXPECT_EQ(p.effect_ref, host.effect_ref());
     forwarded.emplace_back(p.current, p.total);
   }
@@ -393,7 +393,7 @@ TEST(RenderEngine, ForwardsTheEnginesProgressWithTheEffectReference) {
 }
 
 TEST(RenderEngine, WithoutAProgressCallbackStillRenders) {
-  FakeHost host;
+  RecordingHost host;
   host.path = SPath(10, 10);
   HostImage input(PixelDepth::kArgb8, 10, 10);
   input.FillPattern(9);
@@ -413,7 +413,7 @@ TEST(RenderEngine, ConcurrentRendersOfDifferentFramesAgree) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
-      FakeHost host;  // one host per thread: its own suites and records
+      RecordingHost host;  // one host per thread: its own suites and records
       host.path = SPath(18, 12);
       HostImage input(PixelDepth::kArgbFloat, 18, 12);
       input.FillPattern(10);
@@ -441,7 +441,7 @@ TEST(RenderInput, ASmallerInputIsNeverReadOutsideAndLeavesTransparentZeroBeyond)
   for (PixelDepth depth : kDepths)
     for (PF_PathID mask : {0, 1}) {
       SCOPED_TRACE(Name(depth) + (mask ? ", with a mask" : ", no mask"));
-      FakeHost host;
+      RecordingHost host;
       host.pixel_format = FormatOf(depth);
       host.path = SPath(14, 10);
       HostImage input(depth, 9, 6, 4);  // storage ends at its last pixel: overreads are caught
@@ -466,7 +466,7 @@ TEST(RenderInput, ASmallerInputIsNeverReadOutsideAndLeavesTransparentZeroBeyond)
 }
 
 TEST(RenderInput, AnInputSharingTheOutputsPixelsIsReadBeforeItIsWritten) {
-  FakeHost host;
+  RecordingHost host;
   host.path = SPath(12, 9);
   HostImage image(PixelDepth::kArgb8, 12, 9, 4);
   image.FillPattern(12);
@@ -498,7 +498,7 @@ TEST(RenderInput, UnusableWorldsDoNotCrash) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeHost host;
+    RecordingHost host;
     host.path = SPath(8, 6);
     HostImage input(PixelDepth::kArgb8, 8, 6);
     input.FillPattern(13);
@@ -522,7 +522,7 @@ TEST(RenderInput, UnusableWorldsDoNotCrash) {
 }
 
 TEST(RenderInput, AMissingParameterIsABadCallback) {
-  FakeHost host;
+  RecordingHost host;
   host.path = SPath(8, 6);
   HostImage input(PixelDepth::kArgb8, 8, 6);
   HostImage output(PixelDepth::kArgb8, 8, 6);

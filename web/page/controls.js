@@ -1,9 +1,9 @@
-// The effect's controls, built from the table the module declares (names, ranges, defaults,
-// precision) and read back as one value per parameter index for the engine's settings mapping.
-// Nothing here knows a control by name except the command line's option spelling.
+// The effect's controls, built from the module's control table (names, ranges, defaults,
+// precision, units and the renderer's option spelling) and read back as one value per parameter
+// index for the engine's settings mapping. Nothing here knows a control by name.
 
 export class ControlPanel {
-  // `table`: the module's declared controls (see web/wasm/control_table.h); `onChange` is
+  // `table`: the module's declared controls (see web/wasm/declared_controls.h); `onChange` is
   // called after every change.
   constructor(container, table, onChange) {
     this.table = table;
@@ -18,6 +18,7 @@ export class ControlPanel {
     row.dataset.control = control.name;
     const label = document.createElement('label');
     label.textContent = control.name;
+    if (control.unit) label.title = control.unit;
     const reset = document.createElement('button');
     reset.type = 'button';
     reset.className = 'reset';
@@ -102,8 +103,8 @@ export class ControlPanel {
     return values;
   }
 
-  // The renderer's options for every control away from its default: "Start Fall Off" is
-  // --start-fall-off VALUE; a checkbox that is on by default takes on|off, one that is off by
+  // The renderer's options for every control away from its default, spelt as the module's table
+  // spells them ("Start Fall Off" is --start-fall-off VALUE); a checkbox that is on by default takes on|off, one that is off by
   // default is a plain flag.
   commandLineOptions() {
     const options = [];
@@ -111,7 +112,7 @@ export class ControlPanel {
       const value = read();
       const isDefault = control.type === 'checkbox' ? !!value === control.default : value === control.default;
       if (isDefault) continue;
-      const flag = '--' + control.name.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-+|-+$/g, '');
+      const flag = '--' + control.option;
       if (control.type !== 'checkbox') options.push(flag, String(value));
       else if (control.default) options.push(flag, value ? 'on' : 'off');
       else options.push(flag);

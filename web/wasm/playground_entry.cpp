@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "argb_image.h"
-#include "control_table.h"
+#include "control_settings.h"
+#include "declared_controls.h"
 #include "demo_scene.h"
 #include "field_preview.h"
 #include "host_records.h"
-#include "render_front_end.h"
 #include "smeartrace_engine.h"
 
 namespace {
@@ -93,7 +93,7 @@ extern "C" {
 // The message of the last failed call.
 EMSCRIPTEN_KEEPALIVE const char* smeartrace_last_error() { return g_last_error.c_str(); }
 
-// The declared sliders and checkboxes as JSON (see control_table.h); empty on failure.
+// The declared sliders and checkboxes as JSON (see declared_controls.h); empty on failure.
 EMSCRIPTEN_KEEPALIVE const char* smeartrace_controls_json() {
   static std::string json;
   if (Guarded([] { json = smeartrace::web::ControlsJson(); }) != kOk) json.clear();
@@ -129,19 +129,19 @@ EMSCRIPTEN_KEEPALIVE int smeartrace_field_preview(int width, int height, const d
                                                   const double* values, int value_count, uint8_t* out_rgba) {
   if (!out_rgba || !ValidSize(width, height)) return Fail(kFailed, "bad image size");
   return Guarded([&] {
-    const smeartrace::cli::ArgbImage field =
-        smeartrace::cli::RenderFieldPreview(Vertices(vertices, vertex_count), width, height, Settings(values, value_count));
+    const smeartrace::preview::ArgbImage field = smeartrace::preview::RenderFieldPreview(
+        Vertices(vertices, vertex_count), width, height, Settings(values, value_count));
     RgbaFromArgb(field.pixels.data(), static_cast<size_t>(width) * static_cast<size_t>(height), out_rgba);
   });
 }
 
 // The renderer's built-in demo: its size, its picture (opaque RGBA) and its path as SVG path data.
-EMSCRIPTEN_KEEPALIVE int smeartrace_demo_width() { return smeartrace::cli::DemoPicture().width; }
-EMSCRIPTEN_KEEPALIVE int smeartrace_demo_height() { return smeartrace::cli::DemoPicture().height; }
-EMSCRIPTEN_KEEPALIVE const char* smeartrace_demo_path() { return smeartrace::cli::kDemoPath; }
+EMSCRIPTEN_KEEPALIVE int smeartrace_demo_width() { return smeartrace::preview::DemoPicture().width; }
+EMSCRIPTEN_KEEPALIVE int smeartrace_demo_height() { return smeartrace::preview::DemoPicture().height; }
+EMSCRIPTEN_KEEPALIVE const char* smeartrace_demo_path() { return smeartrace::preview::kDemoPath; }
 EMSCRIPTEN_KEEPALIVE int smeartrace_demo_picture(uint8_t* out_rgba) {
   return Guarded([&] {
-    const smeartrace::cli::ArgbImage picture = smeartrace::cli::DemoPicture();
+    const smeartrace::preview::ArgbImage picture = smeartrace::preview::DemoPicture();
     RgbaFromArgb(picture.pixels.data(), static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height),
                  out_rgba);
   });

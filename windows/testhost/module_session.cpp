@@ -11,12 +11,48 @@
 
 #include "host_records.h"
 #include "maths_probe.h"
-#include "simulated_host.h"
+#include "recording_host.h"
 #include "text_format.h"
 
 namespace smeartrace::testhost {
 
 namespace {
+
+using testing::RecordingHost;
+
+// The calls the module made to the host, one line each, in order, with the arguments a host
+// would act on; then any call that came with a handle or effect_ref the host never gave.
+std::vector<std::string> Calls(RecordingHost& host) {
+  std::vector<std::string> lines;
+  size_t checkout = 0, checkin = 0;
+  for (const std::string& event : host.events) {
+    if (event == "checkout") {
+      const RecordingHost::Checkout& c = host.checkouts[checkout++];
+      lines.push_back(Format("checkout id=%d time=%d step=%d scale=%u", c.path_id, c.time, c.time_step, c.time_scale));
+    } else if (event == "checkin") {
+      const RecordingHost::Checkin& c = host.checkins[checkin++];
+      lines.push_back(Format("checkin id=%d changed=%d", c.path_id, c.changed));
+    } else {
+      lines.push_back(event);
+    }
+  }
+  for (const RecordingHost::AddedParam& added : host.added_params) {
+    if (added.effect_ref != host.InData().effect_ref) lines.push_back("add_param with a foreign effect_ref");
+  }
+  for (const RecordingHost::Progress& progress : host.progress) {
+    if (progress.effect_ref != host.InData().effect_ref) lines.push_back("progress with a foreign effect_ref");
+  }
+  if (host.bad_handles) lines.push_back("a path call with a foreign handle or effect_ref");
+  if (host.unmatched_releases) lines.push_back(Format("releases of suites not held: %d", host.unmatched_releases));
+  return lines;
+}
+
+// Progress values reported, as " current/total" each.
+std::string ProgressText(RecordingHost& host) {
+  std::string text;
+  for (const RecordingHost::Progress& p : host.progress) text += Format(" %d/%d", p.current, p.total);
+  return text;
+}
 
 // ---- Built-in images -------------------------------------------------------------------------
 
@@ -138,29 +174,33 @@ bool PaddingUntouched(const HostImage& image) {
 
 enum class PathShape { kNone, kLine, kCurve, kLoop, kNoSegments };
 
-PF_PathVertex Corner(double x, double y) { return {x, y, x, y, x, y}; }
+// The id under which the host offers the mask.
+constexpr PF_PathID kPathId = 1;
 
-HostPath MakePath(PathShape shape) {
-  HostPath path;
+::PF_PathVertex Corner(double x, double y) { return {x, y, x, y, x, y}; }
+
+// The mask the host offers: its vertices, with a segment count of its own for a path that
+// reports none.
+void SetPath(RecordingHost& host, PathShape shape) {
+  host.path.clear();
+  host.segment_count_override = false;
   switch (shape) {
     case PathShape::kNone:
       break;
     case PathShape::kLine:
     case PathShape::kNoSegments:
-      path.vertices = {Corner(10, 100), Corner(62, 12)};
-      path.segments = shape == PathShape::kLine ? 1 : 0;
+      host.path = {Corner(10, 100), Corner(62, 12)};
+      host.segment_count_override = shape == PathShape::kNoSegments;
+      host.segment_count = 0;
       break;
     case PathShape::kCurve:  // an S through the image, handles well off the points
-      path.vertices = {{8, 18, 8, 18, 44, 2}, {36, 56, 12, 74, 60, 38}, {64, 96, 46, 112, 64, 96}};
-      path.segments = 2;
+      host.path = {{8, 18, 8, 18, 44, 2}, {36, 56, 12, 74, 60, 38}, {64, 96, 46, 112, 64, 96}};
       break;
     case PathShape::kLoop:  // four rounded sides, ending where it starts
-      path.vertices = {{14.5, 20.25, 8, 30, 30, 14},  {58, 24, 46, 16, 66, 40},  {60.75, 90, 66, 76, 52, 98},
-                       {12, 86.5, 24, 96, 6, 70},     {14.5, 20.25, 8, 30, 30, 14}};
-      path.segments = 4;
+      host.path = {{14.5, 20.25, 8, 30, 30, 14},  {58, 24, 46, 16, 66, 40},  {60.75, 90, 66, 76, 52, 98},
+                   {12, 86.5, 24, 96, 6, 70},     {14.5, 20.25, 8, 30, 30, 14}};
       break;
   }
-  return path;
 }
 
 // ---- Renders ---------------------------------------------------------------------------------
@@ -291,22 +331,26 @@ std::vector<SingleRender> SingleRenders() {
 // The parameters the module declares, as the host keeps them for a new instance (values at their
 // defaults), behind the input layer's record.
 std::vector<PF_ParamDef> DeclaredParams(const ModuleLibrary& module) {
-  SimulatedHost host;
-  module.effect_main(PF_Cmd_PARAMS_SETUP, &host.in_data, &host.out_data, nullptr, nullptr, nullptr);
+  RecordingHost host;
+  PF_InData in = host.InData();
+  PF_OutData out{};
+  module.effect_main(PF_Cmd_PARAMS_SETUP, &in, &out, nullptr, nullptr, nullptr);
   std::vector<PF_ParamDef> params(1, host_side::InputLayerParam(PF_EffectWorld{}));
-  for (const PF_ParamDef& def : host.declared) params.push_back(host_side::InstalledParam(def));
+  for (const RecordingHost::AddedParam& added : host.added_params) params.push_back(host_side::InstalledParam(added.def));
   return params;
 }
 
 void Render(const ModuleLibrary& module, const RenderCase& c, const Depth& format, SessionResult& result) {
-  SimulatedHost host;
+  RecordingHost host;
   host.pixel_format = format.code;
-  host.path = MakePath(c.path);
-  host.in_data.current_time = 48;
-  host.in_data.time_scale = c.time_scale;
-  host.in_data.downsample_x = c.downsample;
-  host.in_data.downsample_y = c.downsample;
-  if (!c.with_basic_suite) host.in_data.pica_basicP = nullptr;
+  SetPath(host, c.path);
+  PF_InData in = host.InData();
+  PF_OutData out{};
+  in.current_time = 48;
+  in.time_scale = c.time_scale;
+  in.downsample_x = c.downsample;
+  in.downsample_y = c.downsample;
+  if (!c.with_basic_suite) in.pica_basicP = nullptr;
 
   HostImage input = MakeImage(format, c.input_layout, true);
   HostImage output = MakeImage(format, c.output_layout == Layout::kLarger ? Layout::kPadded : c.output_layout, false);
@@ -316,7 +360,7 @@ void Render(const ModuleLibrary& module, const RenderCase& c, const Depth& forma
   // layer's world by value in parameter 0.
   host_side::ParamList params(DeclaredParams(module));
   params[0] = host_side::InputLayerParam(input.world);
-  params[1].u.path_d.path_id = c.path == PathShape::kNone ? 0 : host.path_id;
+  params[1].u.path_d.path_id = c.path == PathShape::kNone ? 0 : kPathId;
   const Controls& k = c.controls;
   const double sliders[7] = {k.blur_amount, k.start_blur, k.end_blur, k.start_fall_off, k.end_fall_off,
                              k.smoothness,  k.taper};
@@ -327,21 +371,19 @@ void Render(const ModuleLibrary& module, const RenderCase& c, const Depth& forma
   params[12].u.bd.value = k.bidirectional;
   params[13].u.bd.value = k.ignore_alpha;
   output.world.world_flags |= PF_WorldFlag_WRITEABLE;
-  host.in_data.width = input.world.width;
-  host.in_data.height = input.world.height;
-  host.in_data.extent_hint = {0, 0, output.world.width, output.world.height};
+  in.width = input.world.width;
+  in.height = input.world.height;
+  in.extent_hint = {0, 0, output.world.width, output.world.height};
 
   // Frame set-up, render and frame set-down, as the host sends every frame.
-  const PF_Err err = host_side::RenderFrame(module.effect_main, host.in_data, host.out_data, params.data(),
-                                            &output.world);
+  const PF_Err err = host_side::RenderFrame(module.effect_main, in, out, params.data(), &output.world);
 
   const std::string name = std::string("render/") + c.name + "/" + format.name;
   std::vector<std::string> lines = {Format("result %d", err)};
-  lines.insert(lines.end(), host.calls.begin(), host.calls.end());
-  std::string progress = "progress";
-  for (const std::string& p : host.progress) progress += " " + p;
-  lines.push_back(progress);
-  lines.push_back(Format("suites still held: %d", host.suites_held));
+  const std::vector<std::string> calls = Calls(host);
+  lines.insert(lines.end(), calls.begin(), calls.end());
+  lines.push_back("progress" + ProgressText(host));
+  lines.push_back(Format("suites still held: %d", host.outstanding_suites));
   lines.push_back(Format("input unchanged: %s", input.storage == input_before ? "yes" : "no"));
   lines.push_back(Format("output padding unchanged: %s", PaddingUntouched(output) ? "yes" : "no"));
   result.records.push_back(TextRecord(name + "/calls", lines));
@@ -373,9 +415,9 @@ A_Err RecordRegistration(PF_PluginDataPtr in_ptr, const A_u_char* name, const A_
 
 Record RegistrationRecord(const ModuleLibrary& module) {
   Registration registration;
-  SimulatedHost host;
+  RecordingHost host;
   const A_Err err = module.plugin_data_entry(reinterpret_cast<PF_PluginDataPtr>(&registration), RecordRegistration,
-                                             host.in_data.pica_basicP, "Simulated host", "13.28");
+                                             host.InData().pica_basicP, "Recording host", "13.28");
   registration.lines.push_back(Format("result %d", err));
   return TextRecord("registration", registration.lines);
 }
@@ -416,25 +458,28 @@ std::string DescribeParam(int32_t index, const PF_ParamDef& def) {
 
 void CommandRecords(const ModuleLibrary& module, SessionResult& result) {
   {
-    SimulatedHost host;
-    host.out_data.num_params = -1;
-    const PF_Err err =
-        module.effect_main(PF_Cmd_GLOBAL_SETUP, &host.in_data, &host.out_data, nullptr, nullptr, nullptr);
+    RecordingHost host;
+    PF_InData in = host.InData();
+    PF_OutData out{};
+    out.num_params = -1;
+    const PF_Err err = module.effect_main(PF_Cmd_GLOBAL_SETUP, &in, &out, nullptr, nullptr, nullptr);
     std::vector<std::string> lines = {Format("result %d", err),
                                       Format("my_version 0x%x out_flags 0x%08x out_flags2 0x%08x num_params %d",
-                                             host.out_data.my_version, static_cast<unsigned>(host.out_data.out_flags),
-                                             static_cast<unsigned>(host.out_data.out_flags2),
-                                             host.out_data.num_params)};
-    lines.insert(lines.end(), host.calls.begin(), host.calls.end());
+                                             out.my_version, static_cast<unsigned>(out.out_flags),
+                                             static_cast<unsigned>(out.out_flags2), out.num_params)};
+    const std::vector<std::string> calls = Calls(host);
+    lines.insert(lines.end(), calls.begin(), calls.end());
     result.records.push_back(TextRecord("global-setup", lines));
   }
   {
-    SimulatedHost host;
-    const PF_Err err =
-        module.effect_main(PF_Cmd_PARAMS_SETUP, &host.in_data, &host.out_data, nullptr, nullptr, nullptr);
-    std::vector<std::string> lines = {Format("result %d num_params %d", err, host.out_data.num_params)};
-    for (size_t i = 0; i < host.declared.size(); ++i) lines.push_back(DescribeParam(host.declared_indices[i], host.declared[i]));
-    lines.insert(lines.end(), host.calls.begin(), host.calls.end());
+    RecordingHost host;
+    PF_InData in = host.InData();
+    PF_OutData out{};
+    const PF_Err err = module.effect_main(PF_Cmd_PARAMS_SETUP, &in, &out, nullptr, nullptr, nullptr);
+    std::vector<std::string> lines = {Format("result %d num_params %d", err, out.num_params)};
+    for (const RecordingHost::AddedParam& added : host.added_params) lines.push_back(DescribeParam(added.index, added.def));
+    const std::vector<std::string> calls = Calls(host);
+    lines.insert(lines.end(), calls.begin(), calls.end());
     result.records.push_back(TextRecord("params-setup", lines));
   }
   // About: from an ordinary host, from the host variant that gets no message, and without suites.
@@ -444,21 +489,26 @@ void CommandRecords(const ModuleLibrary& module, SessionResult& result) {
     bool with_basic_suite;
   } abouts[] = {{"about", 0x46585443, true}, {"about/PrMr", 0x50724D72, true}, {"about/no-basic-suite", 0x46585443, false}};
   for (const auto& about : abouts) {
-    SimulatedHost host;
-    host.in_data.appl_id = about.appl_id;
-    if (!about.with_basic_suite) host.in_data.pica_basicP = nullptr;
-    std::strcpy(host.out_data.return_msg, "left by the host");
-    const PF_Err err = module.effect_main(PF_Cmd_ABOUT, &host.in_data, &host.out_data, nullptr, nullptr, nullptr);
+    RecordingHost host;
+    PF_InData in = host.InData();
+    PF_OutData out{};
+    in.appl_id = about.appl_id;
+    if (!about.with_basic_suite) in.pica_basicP = nullptr;
+    std::strcpy(out.return_msg, "left by the host");
+    const PF_Err err = module.effect_main(PF_Cmd_ABOUT, &in, &out, nullptr, nullptr, nullptr);
     std::vector<std::string> lines = {
         Format("result %d", err),
-        Format("message %s (%zu bytes)", Quoted(host.out_data.return_msg, sizeof host.out_data.return_msg).c_str(),
-               strnlen(host.out_data.return_msg, sizeof host.out_data.return_msg)),
-        Format("suites still held: %d", host.suites_held)};
-    lines.insert(lines.end(), host.calls.begin(), host.calls.end());
+        Format("message %s (%zu bytes)", Quoted(out.return_msg, sizeof out.return_msg).c_str(),
+               strnlen(out.return_msg, sizeof out.return_msg)),
+        Format("suites still held: %d", host.outstanding_suites)};
+    const std::vector<std::string> calls = Calls(host);
+    lines.insert(lines.end(), calls.begin(), calls.end());
     result.records.push_back(TextRecord(about.name, lines));
   }
   {
-    SimulatedHost host;
+    RecordingHost host;
+    PF_InData in = host.InData();
+    PF_OutData out{};
     PF_PreRenderInput input{};
     input.output_request.rect = {10, 20, 110, 220};
     PF_PreRenderOutput output{};
@@ -466,26 +516,29 @@ void CommandRecords(const ModuleLibrary& module, SessionResult& result) {
     output.max_result_rect = {-2, -2, -2, -2};
     PF_PreRenderExtra extra{&input, &output, nullptr};
     const PF_Err err =
-        module.effect_main(PF_Cmd_SMART_PRE_RENDER, &host.in_data, &host.out_data, nullptr, nullptr, &extra);
+        module.effect_main(PF_Cmd_SMART_PRE_RENDER, &in, &out, nullptr, nullptr, &extra);
     const PF_LRect& r = output.result_rect;
     const PF_LRect& m = output.max_result_rect;
     std::vector<std::string> lines = {Format("result %d", err),
                                       Format("result_rect %d %d %d %d", r.left, r.top, r.right, r.bottom),
                                       Format("max_result_rect %d %d %d %d", m.left, m.top, m.right, m.bottom)};
-    lines.insert(lines.end(), host.calls.begin(), host.calls.end());
+    const std::vector<std::string> calls = Calls(host);
+    lines.insert(lines.end(), calls.begin(), calls.end());
     result.records.push_back(TextRecord("smart-pre-render", lines));
   }
   {
     // Commands the module does not serve leave everything as it was.
     std::vector<std::string> lines;
     for (PF_Cmd cmd : {-1, 2, 3, 5, 10, 12, 22, int{PF_Cmd_SMART_RENDER}, 1000}) {
-      SimulatedHost host;
-      std::memset(&host.out_data, 0x5A, sizeof host.out_data);
-      const PF_OutData before = host.out_data;
-      const PF_Err err = module.effect_main(cmd, &host.in_data, &host.out_data, nullptr, nullptr, nullptr);
+      RecordingHost host;
+      PF_InData in = host.InData();
+      PF_OutData out;
+      std::memset(&out, 0x5A, sizeof out);
+      const PF_OutData before = out;
+      const PF_Err err = module.effect_main(cmd, &in, &out, nullptr, nullptr, nullptr);
       lines.push_back(Format("command %d result %d out_data %s calls %zu", cmd, err,
-                             std::memcmp(&before, &host.out_data, sizeof before) == 0 ? "unchanged" : "changed",
-                             host.calls.size()));
+                             std::memcmp(&before, &out, sizeof before) == 0 ? "unchanged" : "changed",
+                             Calls(host).size() + host.added_params.size() + host.progress.size()));
     }
     result.records.push_back(TextRecord("unserved-commands", lines));
   }
@@ -494,40 +547,42 @@ void CommandRecords(const ModuleLibrary& module, SessionResult& result) {
 // One effect instance's whole life in the host's order, with two frames rendered on the same
 // records: every command must answer 0 and leave no suite held.
 void CommandSequence(const ModuleLibrary& module, SessionResult& result) {
-  SimulatedHost host;
+  RecordingHost host;
   host.pixel_format = k8Bit.code;
-  host.path = MakePath(PathShape::kCurve);
+  SetPath(host, PathShape::kCurve);
+  PF_InData in = host.InData();
+  PF_OutData out{};
   std::vector<std::string> lines;
   const auto send = [&](PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output) {
-    const PF_Err err = module.effect_main(cmd, &host.in_data, &host.out_data, params, output, nullptr);
-    lines.push_back(host_side::CommandName(cmd) + Format(" result %d suites held %d", err, host.suites_held));
+    const PF_Err err = module.effect_main(cmd, &in, &out, params, output, nullptr);
+    lines.push_back(host_side::CommandName(cmd) + Format(" result %d suites held %d", err, host.outstanding_suites));
   };
   Registration registration;
   const A_Err registered = module.plugin_data_entry(reinterpret_cast<PF_PluginDataPtr>(&registration),
-                                                    RecordRegistration, host.in_data.pica_basicP, "Simulated host",
-                                                    "13.28");
+                                                    RecordRegistration, in.pica_basicP, "Recording host", "13.28");
   lines.push_back(Format("registration result %d", registered));
   send(PF_Cmd_ABOUT, nullptr, nullptr);
   for (const PF_Cmd cmd : host_side::kStartCommands) send(cmd, nullptr, nullptr);
   for (const PF_Cmd cmd : host_side::kInstanceCommands) send(cmd, nullptr, nullptr);
-  lines.push_back(Format("parameters declared %zu, reported %d", host.declared.size(), host.out_data.num_params));
+  lines.push_back(Format("parameters declared %zu, reported %d", host.added_params.size(), out.num_params));
 
   HostImage input = MakeImage(k8Bit, Layout::kPadded, true);
   HostImage output = MakeImage(k8Bit, Layout::kPadded, false);
   std::vector<PF_ParamDef> installed(1, host_side::InputLayerParam(input.world));
-  for (const PF_ParamDef& def : host.declared) installed.push_back(host_side::InstalledParam(def));
+  for (const RecordingHost::AddedParam& added : host.added_params) installed.push_back(host_side::InstalledParam(added.def));
   host_side::ParamList params(installed);
-  params[1].u.path_d.path_id = host.path_id;
+  params[1].u.path_d.path_id = kPathId;
   params[2].u.fs_d.value = 8;
   for (A_long frame = 0; frame < 2; ++frame) {
-    host.in_data.current_time = frame;
+    in.current_time = frame;
     for (const PF_Cmd cmd : host_side::kFrameCommands) send(cmd, params.data(), &output.world);
     result.expected_debug_strings.push_back("\"Smeartrace: \"");
     result.expected_debug_strings.push_back(k8Bit.debug_line);
   }
   for (const PF_Cmd cmd : host_side::kEndCommands) send(cmd, nullptr, nullptr);
   lines.push_back(Format("progress reports %zu", host.progress.size()));
-  lines.insert(lines.end(), host.calls.begin(), host.calls.end());
+  const std::vector<std::string> calls = Calls(host);
+  lines.insert(lines.end(), calls.begin(), calls.end());
   result.records.push_back(TextRecord("command-sequence", lines));
 }
 

@@ -1,0 +1,355 @@
+// `smeartrace render`: checks everything that can be checked before the first pixel (controls,
+// every frame's path, frame list, every input's presence, every output's directory, no output
+// over a source), then renders the frames, each with its own control values and path,
+// several at once, one module render command per frame, with the cores shared between frames at
+// once and engine threads per frame; a writer thread encodes finished frames meanwhile.
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "cli_error.h"
+#include "commands/commands.h"
+#include "controls/controls.h"
+#include "field_preview.h"
+#include "files/frame_sequence.h"
+#include "files/source_protection.h"
+#include "hosting/engine_budget.h"
+#include "images/image_file.h"
+#include "images/output_depth.h"
+#include "paths/path_argument.h"
+#include "paths/path_track.h"
+#include "paths/path_warnings.h"
+#include "terminal/file_summary.h"
+#include "terminal/progress_bar.h"
+
+namespace smeartrace::cli {
+namespace fs = std::filesystem;
+namespace {
+
+struct Frame {
+  int number = 0;
+  std::string input;
+  std::string output;
+};
+
+struct Plan {
+  std::vector<Frame> frames;
+  bool sequence = false;  // INPUT is a frame pattern, with --frames or with the frames on disk
+};
+
+Plan PlanFrames(const RenderOptions& options) {
+  std::vector<int> numbers;
+  if (options.frames) {
+    numbers = ParseFrameList(*options.frames);
+    if (!HasFramePattern(options.input)) {
+      throw UsageError("--frames needs INPUT to be a frame pattern such as in/f.%04d.png");
+    }
+  } else {
+    if (!IsFramePattern(options.input)) {
+      return Plan{{Frame{0, options.input, options.output}}, false};
+    }
+    // The files found name the range; a gap in it is more likely a lost frame than a wish.
+    numbers = FramesOnDisk(options.input);
+    for (size_t i = 1; i < numbers.size(); ++i) {
+      if (numbers[i] != numbers[i - 1] + 1) {
+        throw CliError("frame " + std::to_string(numbers[i - 1] + 1) + " of " + options.input + " is missing: found " +
+                       std::to_string(numbers.front()) + " to " + std::to_string(numbers.back()) +
+                       " on disk with gaps (name the frames to render with --frames)");
+      }
+    }
+  }
+  if (numbers.size() > 1 && !HasFramePattern(options.output)) {
+    throw UsageError(std::string(options.frames ? "--frames" : "a sequence found on disk") +
+                     " needs OUTPUT to be a frame pattern such as out/f.%04d.png");
+  }
+  Plan plan{{}, true};
+  std::set<std::string> outputs;
+  for (int n : numbers) {
+    Frame frame{n, FormatFrame(options.input, n), FormatFrame(options.output, n)};
+    if (!outputs.insert(frame.output).second) {
+      throw UsageError("--frames names frame " + std::to_string(n) + " twice");
+    }
+    plan.frames.push_back(std::move(frame));
+  }
+  return plan;
+}
+
+// Keys and per-frame paths belong to sequences; for a single image they are a mistake.
+void CheckStillControls(const ControlTimeline& controls, const RenderOptions& options) {
+  if (const std::vector<std::string> keyed = controls.KeyedOptions(); !keyed.empty()) {
+    throw UsageError(keyed.front() + " has keys VALUE@FRAME: they need a frame sequence (--frames, or an INPUT "
+                     "pattern whose files exist)");
+  }
+  if (IsFramePattern(options.path)) {
+    throw UsageError("--path " + options.path + " is a frame pattern: it needs a frame sequence (--frames, or an "
+                     "INPUT pattern whose files exist)");
+  }
+}
+
+void CheckFrames(const std::vector<Frame>& frames, const std::optional<std::string>& field_preview) {
+  for (const Frame& frame : frames) {
+    std::error_code error;
+    if (!fs::exists(frame.input, error)) throw CliError("cannot read " + frame.input + ": no such file");
+  }
+  // One probe per output directory is enough to know the directory takes new files.
+  std::set<fs::path> directories;
+  for (const Frame& frame : frames) {
+    const fs::path dir = fs::path(frame.output).parent_path();
+    if (directories.insert(dir).second) {
+      CheckOutputFile(frame.output);
+    } else if (fs::is_directory(frame.output)) {
+      throw CliError("cannot write " + frame.output + ": it is a directory");
+    }
+  }
+  if (field_preview) CheckOutputFile(*field_preview);
+}
+
+}  // namespace
+
+PF_RationalScale ParseDownsample(const std::string& text) {
+  const auto bad = [&] {
+    return UsageError("bad --downsample \"" + text + "\": use NUM/DEN with positive whole numbers, such as 1/2");
+  };
+  const size_t slash = text.find('/');
+  if (slash == std::string::npos) throw bad();
+  int64_t num = 0, den = 0;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [p, e1] = std::from_chars(begin, begin + slash, num);
+  if (e1 != std::errc() || p != begin + slash) throw bad();
+  auto [q, e2] = std::from_chars(begin + slash + 1, end, den);
+  if (e2 != std::errc() || q != end) throw bad();
+  if (num <= 0 || den <= 0 || num > INT32_MAX || den > INT32_MAX) throw bad();
+  return PF_RationalScale{static_cast<A_long>(num), static_cast<A_u_long>(den)};
+}
+
+CoreShare ShareCores(unsigned jobs, unsigned threads, size_t frames, unsigned cores) {
+  cores = std::max(1u, cores);
+  const unsigned most_jobs = static_cast<unsigned>(std::clamp<size_t>(frames, 1, 1024));
+  if (jobs == 0 && threads == 0) jobs = std::min(most_jobs, cores);
+  if (jobs == 0) jobs = std::max(1u, cores / threads);
+  jobs = std::min(jobs, most_jobs);
+  if (threads == 0) threads = std::max(1u, cores / jobs);
+  return CoreShare{jobs, threads};
+}
+
+namespace {
+
+// A rendered frame on its way to the writer.
+struct Rendered {
+  size_t index;
+  ImageFile input;  // kept for its metadata
+  preview::ArgbImage output;
+};
+
+// A small queue between the render workers and the writer: workers block when it is full, so
+// only a few finished frames wait in memory.
+class WriteQueue {
+ public:
+  explicit WriteQueue(size_t capacity) : capacity_(std::max<size_t>(1, capacity)) {}
+  void Push(Rendered frame) {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return items_.size() < capacity_; });
+    items_.push_back(std::move(frame));
+    ready_.notify_one();
+  }
+  // Empty once the queue is closed and drained.
+  std::optional<Rendered> Pop() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return !items_.empty() || closed_; });
+    if (items_.empty()) return std::nullopt;
+    Rendered frame = std::move(items_.front());
+    items_.pop_front();
+    room_.notify_one();
+    return frame;
+  }
+  void Close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    ready_.notify_all();
+  }
+
+ private:
+  size_t capacity_;
+  std::mutex mutex_;
+  std::condition_variable room_, ready_;
+  std::deque<Rendered> items_;
+  bool closed_ = false;
+};
+
+struct FrameTimes {
+  double read = 0.0, write = 0.0;
+  EnginePhaseSeconds engine;
+};
+
+// Light stored at zero alpha (an additive glow in an EXR) that the render changed is not in the
+// output: the effect carries colour only under alpha.
+std::string LostLightWarning(const std::string& input, size_t pixels) {
+  if (pixels == 0) return "";
+  return input + ": the render loses the light of " + std::to_string(pixels) + " pixel" + (pixels == 1 ? "" : "s") +
+         " stored at zero alpha (the effect carries colour only under alpha)";
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void PrintTimings(const std::vector<Frame>& frames, const std::vector<FrameTimes>& times, bool sequence) {
+  auto line = [](const std::string& label, const FrameTimes& t) {
+    std::fprintf(stderr,
+                 "%s: read %.3f s, tessellation %.3f s, field %.3f s, smoothing %.3f s, blur %.3f s, write %.3f s\n",
+                 label.c_str(), t.read, t.engine.tessellation, t.engine.field, t.engine.smoothing, t.engine.blur,
+                 t.write);
+  };
+  FrameTimes total;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const FrameTimes& t = times[i];
+    if (sequence) line("frame " + std::to_string(frames[i].number), t);
+    total.read += t.read, total.write += t.write;
+    total.engine.tessellation += t.engine.tessellation, total.engine.field += t.engine.field;
+    total.engine.smoothing += t.engine.smoothing, total.engine.blur += t.engine.blur;
+  }
+  line(sequence ? "all frames" : "timings", total);
+}
+
+}  // namespace
+
+void RunRender(const EffectModule& module, const ControlTimeline& controls, const RenderOptions& options) {
+  const PF_RationalScale downsample = ParseDownsample(options.downsample);
+  const Plan plan = PlanFrames(options);
+  const std::vector<Frame>& frames = plan.frames;
+  if (!plan.sequence) CheckStillControls(controls, options);
+  std::vector<int> numbers;
+  if (plan.sequence) {
+    for (const Frame& frame : frames) numbers.push_back(frame.number);
+  }
+  const PathTrack path = PathTrack::Load(options.path, options.path_id, numbers, options.limits.max_path_vertices);
+  CheckFrames(frames, options.field_preview);
+  {
+    std::vector<std::string> inputs, outputs;
+    for (const Frame& frame : frames) inputs.push_back(frame.input), outputs.push_back(frame.output);
+    RefuseOverwritingSources(inputs, outputs, options.field_preview);
+  }
+  if (options.pixels.depth) CheckOutputDepth(frames[0].output, CheckOutputFile(frames[0].output), *options.pixels.depth);
+  const CoreShare share = ShareCores(options.jobs, options.threads, frames.size(), std::thread::hardware_concurrency());
+  const PngCompression png = options.png_compression == "smallest" ? PngCompression::kSmallest : PngCompression::kFast;
+
+  // A person at a terminal sees the bar and a line per written file.
+  const bool at_terminal = ProgressBar::WantedOnStderr(options.quiet);
+  ProgressBar bar(frames.size(), at_terminal);
+  std::vector<FrameTimes> times(frames.size());
+  std::vector<std::chrono::steady_clock::time_point> started(frames.size());
+  PathWarningLog path_warnings;
+  std::vector<std::string> warnings(frames.size());
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex error_mutex;
+  std::string first_error;
+  auto fail = [&](const Frame& frame, const std::string& message) {
+    std::lock_guard lock(error_mutex);
+    if (first_error.empty()) {
+      first_error = frames.size() > 1 ? "frame " + std::to_string(frame.number) + ": " + message : message;
+    }
+    failed = true;
+  };
+  // Runs one step of a frame, turning every failure into the run's error.
+  auto guarded = [&](const Frame& frame, auto&& step) {
+    try {
+      step();
+    } catch (const CliError& e) {
+      fail(frame, e.what());
+    } catch (const preview::ImageSizeError& e) {
+      fail(frame, e.what());
+    } catch (const std::bad_alloc&) {
+      fail(frame, "out of memory");
+    } catch (const std::exception& e) {
+      fail(frame, std::string("unexpected failure: ") + e.what());
+    }
+  };
+
+  // Frames are read and rendered by the workers and written by one writer, so a frame is
+  // encoded while the next ones are read and rendered.
+  WriteQueue queue(share.jobs);
+  std::thread writer([&] {
+    while (std::optional<Rendered> done = queue.Pop()) {
+      const Frame& frame = frames[done->index];
+      guarded(frame, [&] {
+        const auto start = std::chrono::steady_clock::now();
+        WriteImageFile(frame.output, done->output, &done->input, WriteOptions{png, options.pixels.depth});
+        warnings[done->index] = LostLightWarning(frame.input, LostLightAtZeroAlpha(done->input, done->output));
+        times[done->index].write = SecondsSince(start);
+        bar.Report(done->index, 1, 1);
+        if (at_terminal) {
+          bar.PrintAbove(FileSummary(frame.output, SecondsSince(started[done->index]), "path: " + path.Description(frame.number)));
+        }
+      });
+    }
+  });
+
+  auto worker = [&] {
+    for (size_t i; !failed && (i = next++) < frames.size();) {
+      const Frame& frame = frames[i];
+      guarded(frame, [&] {
+        auto start = started[i] = std::chrono::steady_clock::now();
+        ImageFile input = ReadImageFile(
+            frame.input, ReadOptions{options.limits.max_pixels, options.pixels.keep_hidden_colour, options.pixels.linear});
+        times[i].read = SecondsSince(start);
+        const std::vector<PF_ParamDef> params = controls.At(frame.number);
+        const BlurSettings settings = EngineSettings(params, downsample);
+        path_warnings.Check(frame.number, path.At(frame.number), settings, input.image.width, input.image.height);
+        preview::ArgbImage output(input.image.depth, input.image.width, input.image.height);
+        RenderRequest request;
+        request.input = &input.image;
+        request.output = &output;
+        request.params = params;
+        request.path = path.At(frame.number);
+        if (path.animated()) request.path_at = [&path](A_long at) { return path.At(at); };
+        request.downsample = downsample;
+        request.current_time = frame.number;
+        request.progress = [&bar, i](int32_t current, int32_t total) { bar.Report(i, current, total); };
+        {
+          const ScopedEngineBudget budget(static_cast<int32_t>(share.threads),
+                                          options.timings ? &times[i].engine : nullptr);
+          module.Render(request);
+        }
+        if (i == 0 && options.field_preview) {
+          const auto field_start = std::chrono::steady_clock::now();
+          const preview::ArgbImage field =
+              preview::RenderFieldPreview(path.At(frame.number), output.width, output.height, settings);
+          WriteImageFile(*options.field_preview, field);
+          if (at_terminal) {
+            bar.PrintAbove(FileSummary(*options.field_preview, SecondsSince(field_start),
+                                       "direction field of path: " + path.Description(frame.number)));
+          }
+        }
+        queue.Push(Rendered{i, std::move(input), std::move(output)});
+      });
+    }
+  };
+
+  {
+    std::vector<std::jthread> threads;
+    for (unsigned t = 1; t < share.jobs; ++t) threads.emplace_back(worker);
+    worker();
+  }
+  queue.Close();
+  writer.join();
+  bar.Finish();
+  if (!failed) path_warnings.Print(frames.size());
+  for (const std::string& warning : warnings) {
+    if (!warning.empty()) std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
+  }
+  if (options.timings) PrintTimings(frames, times, plan.sequence);
+  if (failed) throw CliError(first_error);
+}
+
+}  // namespace smeartrace::cli

@@ -1,0 +1,150 @@
+// Only the integer conversions a frame number needs are accepted: a pattern with any other
+// conversion is almost certainly a typo, and expanding it through printf would be unsafe.
+#include "frame_sequence.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "cli_error.h"
+
+namespace smeartrace::cli {
+namespace {
+
+// Calls on_text(text) and on_frame(width) for the pieces of `pattern`; returns whether it holds
+// a frame conversion.
+template <class OnText, class OnFrame>
+bool ScanPattern(const std::string& pattern, OnText on_text, OnFrame on_frame) {
+  bool found = false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '#' || pattern[i] == '@') {
+      // A run of # (four digits each) and @ (one digit each) is one frame number.
+      int width = 0;
+      for (; i < pattern.size() && (pattern[i] == '#' || pattern[i] == '@'); ++i) width += pattern[i] == '#' ? 4 : 1;
+      --i;
+      if (width > 32) throw UsageError("bad frame pattern \"" + pattern + "\": more than 32 digits");
+      on_frame(width);
+      found = true;
+      continue;
+    }
+    if (pattern[i] != '%') {
+      on_text(pattern[i]);
+      continue;
+    }
+    size_t j = i + 1;
+    if (j < pattern.size() && pattern[j] == '%') {
+      on_text('%');
+      i = j;
+      continue;
+    }
+    int width = 0;
+    const bool zero_pad = j < pattern.size() && pattern[j] == '0';
+    while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9' && width < 100) {
+      width = width * 10 + (pattern[j++] - '0');
+    }
+    if (j >= pattern.size() || pattern[j] != 'd' || (width > 0 && !zero_pad) || width > 32) {
+      throw UsageError("bad frame pattern \"" + pattern +
+                       "\": use %d or %0Nd (and %% for a percent sign), # for four digits or @ for one");
+    }
+    on_frame(width);
+    found = true;
+    i = j;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool HasFramePattern(const std::string& pattern) {
+  try {
+    return ScanPattern(pattern, [](char) {}, [](int) {});
+  } catch (const CliError&) {
+    return true;  // malformed: FormatFrame reports it
+  }
+}
+
+bool IsFramePattern(const std::string& name) {
+  std::error_code error;  // an error here means "not a file"
+  return HasFramePattern(name) && !std::filesystem::exists(name, error);
+}
+
+std::string FormatFrame(const std::string& pattern, int frame) {
+  std::string out;
+  ScanPattern(
+      pattern, [&](char c) { out += c; },
+      [&](int width) {
+        char digits[48];
+        std::snprintf(digits, sizeof digits, "%0*d", width, frame);
+        out += digits;
+      });
+  return out;
+}
+
+std::vector<int> ParseFrameList(const std::string& text) {
+  auto bad = [&] { return UsageError("bad --frames \"" + text + "\": use N, FIRST-LAST or a comma-separated list"); };
+  auto number = [&](const char*& p, const char* end) {
+    int value = 0;
+    const auto [next, error] = std::from_chars(p, end, value);
+    if (error != std::errc() || next == p || value < 0) throw bad();
+    p = next;
+    return value;
+  };
+  std::vector<int> frames;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  if (p == end) throw bad();
+  while (p < end) {
+    const int first = number(p, end);
+    int last = first;
+    if (p < end && *p == '-') {
+      ++p;
+      last = number(p, end);
+      if (last < first) throw UsageError("bad --frames \"" + text + "\": range runs backwards");
+    }
+    if (static_cast<size_t>(last - first) + frames.size() > 10'000'000) throw bad();
+    for (long long f = first; f <= last; ++f) frames.push_back(static_cast<int>(f));
+    if (p < end && *p++ != ',') throw bad();
+    if (p == end && text.back() == ',') throw bad();
+  }
+  return frames;
+}
+
+std::vector<int> FramesOnDisk(const std::string& pattern) {
+  namespace fs = std::filesystem;
+  const fs::path path(pattern);
+  const std::string dir_text = path.parent_path().string();
+  const std::string name = path.filename().string();
+  if (HasFramePattern(dir_text)) {
+    throw UsageError("give the frames with --frames: the frame number of \"" + pattern + "\" is in a folder name");
+  }
+  // Each run of digits in a file name may be the frame number; a number counts when the
+  // pattern, formatted with it, gives that very name back (so %04d finds 0007 and 12345, not 7).
+  std::set<int> frames;
+  const fs::path dir = dir_text.empty() ? fs::path(".") : fs::path(dir_text);
+  std::error_code error;
+  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    const std::string candidate = it->path().filename().string();
+    for (size_t i = 0; i < candidate.size();) {
+      if (candidate[i] < '0' || candidate[i] > '9') {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < candidate.size() && candidate[j] >= '0' && candidate[j] <= '9') ++j;
+      int number = 0;
+      const auto [last, failed] = std::from_chars(candidate.data() + i, candidate.data() + j, number);
+      if (failed == std::errc() && last == candidate.data() + j && FormatFrame(name, number) == candidate) {
+        frames.insert(number);
+        break;
+      }
+      i = j;
+    }
+  }
+  if (error) throw CliError("cannot list " + dir.string() + ": " + error.message());
+  if (frames.empty()) throw CliError("no files match the frame pattern " + pattern);
+  return std::vector<int>(frames.begin(), frames.end());
+}
+
+}  // namespace smeartrace::cli

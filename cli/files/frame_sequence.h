@@ -1,0 +1,32 @@
+// Frame sequences: file patterns ("in/f.%04d.png", "in/f.#.png", "in/f.@@@.png") and frame
+// lists ("1-240").
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace smeartrace::cli {
+
+// True when `pattern` holds a frame number: %d or %0Nd as in printf, or a run of # (four digits
+// each) and @ (one digit each).
+bool HasFramePattern(const std::string& pattern);
+
+// True when `name` is to be read as a frame pattern: it holds a frame number and nothing of that
+// very name exists. A name that exists as written is one file, whatever characters it holds; a
+// name the file system cannot even look up (long SVG path data) is no file.
+bool IsFramePattern(const std::string& name);
+
+// `pattern` with every frame-number conversion replaced by `frame` and every %% by %.
+// Throws CliError (usage) for any other % conversion.
+std::string FormatFrame(const std::string& pattern, int frame);
+
+// The frames whose files exist for `pattern`, ascending: the numbers that, formatted into the
+// pattern, name a file in its folder. Throws CliError when none match or the folder cannot be
+// listed, and a usage CliError when the frame number is in a folder name.
+std::vector<int> FramesOnDisk(const std::string& pattern);
+
+// "7", "1-240", "1-10,20,30-31": the frames in the order given. Throws CliError (usage) for
+// malformed text, a descending range or a negative frame.
+std::vector<int> ParseFrameList(const std::string& text);
+
+}  // namespace smeartrace::cli

@@ -1,0 +1,20 @@
+// What a careful host does with pixels around an effect: colour under alpha 0 handed over as 0,
+// as a host that keeps premultiplied pixels holds it (the module would otherwise smear that
+// hidden colour into a visible halo), and afterwards, which pixels the effect left as they were.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "argb_image.h"
+
+namespace smeartrace::cli {
+
+// Sets red, green and blue to 0 wherever alpha is 0. Returns how many pixels had colour there.
+size_t ZeroHiddenColour(preview::ArgbImage& image);
+
+// One entry per pixel, row by row: 1 where `after` holds the same bytes as `before`.
+// Both images have the same depth and size.
+std::vector<uint8_t> UnchangedPixels(const preview::ArgbImage& before, const preview::ArgbImage& after);
+
+}  // namespace smeartrace::cli

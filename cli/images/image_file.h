@@ -1,0 +1,89 @@
+// Image files in and out through OpenImageIO: PNG and TIFF at 8 and 16 bits, TIFF and EXR in
+// float. The pixel depth follows the file; colour reaches the module straight (unassociated), and
+// the file's own values are kept beside it, so pixels the effect leaves alone go out as they came.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <OpenImageIO/imageio.h>
+
+#include "argb_image.h"
+#include "images/colour_space.h"
+#include "resource_limits.h"
+
+namespace smeartrace::cli {
+
+// The file's pixels as stored: every channel, in the file's order and its own channel type.
+struct StoredPixels {
+  OIIO::TypeDesc type;
+  std::vector<unsigned char> bytes;
+  bool associated = false;  // colour premultiplied by an alpha channel (OpenEXR, some TIFF files)
+};
+
+struct ImageFile {
+  preview::ArgbImage image;     // what the module is handed
+  std::string format;           // OpenImageIO's format name: "png", "tiff" or "openexr"
+  OIIO::ImageSpec source_spec;  // as the file described itself, for writing alike
+  StoredPixels stored;
+  ColourSpace colour_space = ColourSpace::kSrgb;  // what the file holds
+  bool linear = false;                            // read for a render in linear light
+  size_t hidden_colour = 0;  // pixels whose colour under alpha 0 was handed over as 0
+  // Pixels stored premultiplied with alpha 0 and colour other than 0 (light such as an additive
+  // glow), by index, row by row.
+  std::vector<size_t> light_at_zero_alpha;
+};
+
+struct ReadOptions {
+  uint64_t max_pixels = ResourceLimits{}.max_pixels;
+  // Hand colour under alpha 0 to the module as stored instead of as 0.
+  bool keep_hidden_colour = false;
+  // Render in linear light: the module gets 32-bit float, and sRGB-encoded files are decoded.
+  bool linear = false;
+};
+
+// Reads subimage 0. PNG and TIFF colour is passed on as stored (unassociated alpha); EXR colour
+// and TIFF stored with associated alpha are divided by alpha. Without alpha the image is opaque.
+// Grey images fill red, green and blue alike. Throws CliError for a missing or unreadable file,
+// an unsupported format or channel type, or an image of more than `max_pixels` pixels (checked
+// from the file's header, before the pixels are allocated).
+ImageFile ReadImageFile(const std::filesystem::path& file, const ReadOptions& options);
+ImageFile ReadImageFile(const std::filesystem::path& file, uint64_t max_pixels = ResourceLimits{}.max_pixels);
+
+// Fails early, before any work, when `file` could not be written: an extension that names no
+// supported format, a missing directory, a directory in its place, or a directory the user
+// cannot create files in. Returns the format name.
+std::string CheckOutputFile(const std::filesystem::path& file);
+
+// PNG files are written at a fast zlib level by default (lossless, somewhat larger), or at the
+// level that gives the smallest files.
+enum class PngCompression { kFast, kSmallest };
+
+struct WriteOptions {
+  PngCompression png = PngCompression::kFast;
+  std::optional<std::string> depth;  // the channel type, one of OutputDepthNames()
+};
+
+// Writes beside `file` and renames it into place, so a failure never leaves a partial file under
+// the output name. The format follows the extension; EXR colour is premultiplied on the way out.
+// With `source`, the file read for this render (`image` is then the module's output for it):
+// - the channel type is the source's where the format holds it (else see OutputChannelType);
+// - the source's channel layout is kept (grey, grey and alpha, RGB, RGBA) unless the render
+//   gave a file without alpha some transparency (alpha is added) or grey some colour (RGB);
+// - where the module left a pixel as it was handed over, the file gets the source's stored
+//   value (converted to the channel type written), provided layout, alpha association and colour
+//   space are the source's own;
+// - the source's metadata is kept, "Software" names this program, the colour space is tagged;
+// - after a render in linear light, integer files are encoded back to sRGB.
+// Without `source`: RGBA at the image's depth (16 bits for a float image written as PNG).
+void WriteImageFile(const std::filesystem::path& file, const preview::ArgbImage& image,
+                    const ImageFile* source = nullptr, const WriteOptions& options = {});
+
+// How many of the source's pixels with light at zero alpha the render changed: that light is not
+// in the output (the effect carries colour only under alpha).
+size_t LostLightAtZeroAlpha(const ImageFile& source, const preview::ArgbImage& rendered);
+
+}  // namespace smeartrace::cli

@@ -1,0 +1,131 @@
+// pugixml finds the path element; SVG++ parses its transform lists (joined into one matrix per
+// attribute), svg_viewport.cpp the root's viewBox and size, and svg_path_data.cpp the path data.
+// An affine map sends a cubic's control points to the control points of the mapped cubic, so
+// transforming the vertices is exact.
+#include "svg_file.h"
+
+#include <array>
+#include <cstring>
+
+#include <pugixml.hpp>
+#include <svgpp/parser/transform_list.hpp>
+
+#include "cli_error.h"
+#include "paths/svg_path_data.h"
+#include "paths/svg_viewport.h"
+
+namespace smeartrace::cli {
+namespace {
+
+// x' = a x + c y + e, y' = b x + d y + f, as in SVG's matrix(a b c d e f).
+struct Affine {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+  Affine Then(const Affine& inner) const {  // this * inner: inner applies first
+    return Affine{a * inner.a + c * inner.b, b * inner.a + d * inner.b, a * inner.c + c * inner.d,
+                  b * inner.c + d * inner.d, a * inner.e + c * inner.f + e, b * inner.e + d * inner.f + f};
+  }
+  void Apply(double& x, double& y) const {
+    const double nx = a * x + c * y + e;
+    y = b * x + d * y + f;
+    x = nx;
+  }
+};
+
+struct TransformCollector {
+  Affine matrix;
+  void transform_matrix(const boost::array<double, 6>& m) { matrix = Affine{m[0], m[1], m[2], m[3], m[4], m[5]}; }
+};
+
+Affine ParseTransform(const char* text, const pugi::xml_node& element) {
+  TransformCollector collector;
+  try {
+    const std::string value(text);
+    svgpp::value_parser<svgpp::tag::type::transform_list, svgpp::number_type<double>>::parse(
+        svgpp::tag::attribute::transform(), collector, value, svgpp::tag::source::attribute());
+  } catch (const std::exception&) {
+    throw CliError("bad transform \"" + std::string(text) + "\" on <" + element.name() + ">");
+  }
+  return collector.matrix;
+}
+
+bool IsElement(const pugi::xml_node& node, const char* local_name) {
+  const char* name = node.name();
+  const char* colon = std::strchr(name, ':');  // a prefixed SVG namespace, e.g. svg:path
+  return node.type() == pugi::node_element && std::strcmp(colon ? colon + 1 : name, local_name) == 0;
+}
+
+bool IsPath(const pugi::xml_node& node) { return IsElement(node, "path"); }
+
+// The root's viewBox and size as a transform; none when the root is not an <svg>.
+Affine RootViewport(const pugi::xml_document& document) {
+  const pugi::xml_node root = document.document_element();
+  if (!IsElement(root, "svg")) return Affine{};
+  const ViewportMap map = RootViewportMap(root.attribute("width").value(), root.attribute("height").value(),
+                                          root.attribute("viewBox").value(),
+                                          root.attribute("preserveAspectRatio").value());
+  return Affine{map.scale_x, 0, 0, map.scale_y, map.translate_x, map.translate_y};
+}
+
+pugi::xml_node FindPath(const pugi::xml_document& document, const std::optional<std::string>& id) {
+  // find_node walks depth first, in document order.
+  return document.find_node([&](const pugi::xml_node& node) {
+    if (node.type() != pugi::node_element) return false;
+    return id ? std::strcmp(node.attribute("id").value(), id->c_str()) == 0 : IsPath(node);
+  });
+}
+
+}  // namespace
+
+SvgPath ReadSvgPath(const std::filesystem::path& file, const std::optional<std::string>& id) {
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed = document.load_file(file.c_str());
+  if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error) {
+    throw CliError("cannot read " + file.string() + ": " + parsed.description());
+  }
+  if (!parsed) {
+    throw CliError("cannot parse " + file.string() + " at byte " + std::to_string(parsed.offset) + ": " +
+                   parsed.description());
+  }
+  const pugi::xml_node path = FindPath(document, id);
+  if (!path) {
+    throw CliError(id ? file.string() + " has no element with id \"" + *id + "\""
+                      : file.string() + " has no <path> element");
+  }
+  if (!IsPath(path)) throw CliError("element \"" + *id + "\" in " + file.string() + " is not a <path>");
+
+  SvgPath result;
+  result.id = path.attribute("id").value();
+  document.find_node([&](const pugi::xml_node& node) {
+    result.path_count += IsPath(node);
+    return false;
+  });
+  std::vector<PF_PathVertex>& vertices = result.vertices;
+  Affine transform;  // outermost first
+  try {
+    vertices = ParseSvgPathData(path.attribute("d").value());
+    transform = RootViewport(document);
+  } catch (const CliError& e) {
+    throw CliError(file.string() + ": " + e.what());
+  }
+
+  Affine inner;  // the element's and its ancestors' transforms, outermost ancestor first
+  for (pugi::xml_node node = path; node && node.type() == pugi::node_element; node = node.parent()) {
+    if (pugi::xml_attribute attribute = node.attribute("transform")) {
+      inner = ParseTransform(attribute.value(), node).Then(inner);
+    }
+  }
+  transform = transform.Then(inner);
+  for (PF_PathVertex& v : vertices) {
+    transform.Apply(v.x, v.y);
+    transform.Apply(v.tan_in_x, v.tan_in_y);
+    transform.Apply(v.tan_out_x, v.tan_out_y);
+  }
+  return result;
+}
+
+std::vector<PF_PathVertex> ReadSvgFilePath(const std::filesystem::path& file, const std::optional<std::string>& id) {
+  return ReadSvgPath(file, id).vertices;
+}
+
+}  // namespace smeartrace::cli
