@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "blur_thresholds.h"
 #include "kernels.h"
 #include "lanes_scalar.h"
 
@@ -33,7 +34,7 @@ void ScanTileBody(const ScanTileArgs& a) {
     int32_t* out = a.index_out + static_cast<ptrdiff_t>(ty) * a.index_stride;
     for (int32_t tx = 0; tx < a.width; tx += L) {
       const typename V::F px = V::ToF(V::IAdd(V::ISet1(a.x0 + tx), V::Iota()));
-      typename V::F best = V::Set1(1e10f);
+      typename V::F best = V::Set1(smeartrace::kNoSampleNearer);
       typename V::I index = V::ISet1(0);
       for (int32_t j = 0; j < a.candidate_count; ++j) {
         const float ddy = py - a.candidate_y[j];
@@ -102,7 +103,7 @@ SMEARTRACE_HOT_INLINE void PlanLanes(const PlanSpanArgs& a, int32_t i) {
   const F dx = V::Bits(dx_bits), dy = V::Bits(dy_bits), u = V::Load(a.u + i);
 
   F strength;
-  if (a.span > 0.001f) {
+  if (a.span > smeartrace::kLeastRampSpan) {
     const F t = V::Div(V::Sub(u, V::Set1(a.f_start)), V::Set1(a.span));
     const F ramp = V::Add(V::Mul(V::Sub(V::Set1(1.0f), t), V::Set1(a.s_start)), V::Mul(t, V::Set1(a.s_end)));
     strength = V::Select(V::Lt(u, V::Set1(a.f_start)), V::Set1(a.s_start),
@@ -112,7 +113,7 @@ SMEARTRACE_HOT_INLINE void PlanLanes(const PlanSpanArgs& a, int32_t i) {
   }
   const F length = V::Sqrt(V::Add(V::Mul(dy, dy), V::Mul(dx, dx)));
   const F reach = V::Mul(V::Mul(length, V::Set1(a.amount)), strength);
-  const F most = V::Set1(3.40282347e38f), least = V::Set1(-3.40282347e38f);
+  const F most = V::Set1(smeartrace::kLargestFinite), least = V::Set1(-smeartrace::kLargestFinite);
   auto finite = [&](F v) { return V::And(V::Ge(v, least), V::Le(v, most)); };
 
   I n;
@@ -125,16 +126,17 @@ SMEARTRACE_HOT_INLINE void PlanLanes(const PlanSpanArgs& a, int32_t i) {
     const F capped = V::Select(V::Lt(count, V::Set1(a.hi)), count, V::Set1(a.hi));
     const F v = V::Select(V::Gt(V::Set1(a.lo), capped), V::Set1(a.lo), capped);
     n = V::SelectI(V::Ge(v, V::Set1(1.0f)),
-                   V::SelectI(V::Ge(v, V::Set1(2147483520.0f)), V::ISet1(2147483520), V::Trunc(v)), V::ISet1(1));
+                   V::SelectI(V::Ge(v, V::Set1(smeartrace::kLargestIntFloat)), V::ISet1(smeartrace::kLargestIntFromFloat),
+                              V::Trunc(v)), V::ISet1(1));
   } else {
     n = V::ISet1(a.fixed_n);
   }
   const F vx = V::Mul(V::Mul(dx, strength), reach);
   const F vy = V::Mul(V::Mul(dy, strength), reach);
 
-  M pass = V::Le(strength, V::Set1(0.001f));
-  pass = V::Or(pass, V::Lt(length, V::Set1(1e-8f)));
-  pass = V::Or(pass, V::Lt(reach, V::Set1(0.01f)));
+  M pass = V::Le(strength, V::Set1(smeartrace::kLeastStrength));
+  pass = V::Or(pass, V::Lt(length, V::Set1(smeartrace::kShortestDirection)));
+  pass = V::Or(pass, V::Lt(reach, V::Set1(smeartrace::kShortestReach)));
   pass = V::Or(pass, V::Not(V::And(finite(reach), V::And(finite(vx), finite(vy)))));
   V::IStore(a.n + i, V::SelectI(pass, V::ISet1(0), n));
   V::Store(a.vx + i, vx);
@@ -150,11 +152,11 @@ void PlanSpanBody(const PlanSpanArgs& a) {
 
 // Column (or row) of the sample: trunc((step * pos + pixel) + 0.5), then held in [0, limit].
 // minps gives its second operand for NaN, so a NaN sum truncates to INT_MIN and ends at 0;
-// sums beyond the int range are cut to 2147483520 first and end at the limit.
+// sums beyond the int range are cut to kLargestIntFloat first and end at the limit.
 template <class V>
 SMEARTRACE_HOT_INLINE typename V::I SampleCoordinateLanes(typename V::F step, typename V::F pos, typename V::F pixel, typename V::I limit) {
   const typename V::F v = V::Add(V::Add(V::Mul(step, pos), pixel), V::Set1(0.5f));
-  const typename V::I t = V::Trunc(V::Min(V::Set1(2147483520.0f), v));
+  const typename V::I t = V::Trunc(V::Min(V::Set1(smeartrace::kLargestIntFloat), v));
   return V::IMax(V::IMin(t, limit), V::ISet1(0));
 }
 
@@ -327,7 +329,7 @@ SMEARTRACE_HOT_INLINE void FinishLanes(const BlurBatchArgs& a, const int32_t* x,
   F R = V::Mul(k, sums[0]), G = V::Mul(k, sums[1]), B = V::Mul(k, sums[2]);
   if (!a.ignore_alpha) {
     const F opacity = V::Mul(A, V::Set1(a.alpha_scale));
-    const typename V::M unpremultiply = V::And(V::Gt(A, V::Set1(0.0f)), V::Gt(opacity, V::Set1(0.001f)));
+    const typename V::M unpremultiply = V::And(V::Gt(A, V::Set1(0.0f)), V::Gt(opacity, V::Set1(smeartrace::kLeastOpacityToUnpremultiply)));
     const F m = V::Div(V::Set1(1.0f), opacity);
     R = V::Select(unpremultiply, V::Mul(R, m), R);
     G = V::Select(unpremultiply, V::Mul(G, m), G);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 
+#include "blur_thresholds.h"
 #include "fast/bands.h"
 #include "thread_pool.h"
 
@@ -19,8 +20,6 @@ namespace smeartrace::fast {
 namespace {
 
 constexpr int32_t kLeafSize = 8;
-// The literal search starts from this distance: a sample no nearer never wins.
-constexpr float kFarthest = 1e10f;
 
 // Smallest |fl(p - s)| for p in [lo, hi] and s in [s_min, s_max].
 float AxisGap(float lo, float hi, float s_min, float s_max) {
@@ -87,7 +86,7 @@ int32_t SampleTree::TileCandidates(int32_t x0, int32_t y0, int32_t x1, int32_t y
   };
 
   // Depth first, nearer child first, so the upper bound tightens early.
-  float upper = kFarthest;
+  float upper = kNoSampleNearer;  // where the literal search starts: a sample no nearer never wins
   int32_t stack[64];
   int32_t depth = 0;
   stack[depth++] = 0;

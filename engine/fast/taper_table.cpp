@@ -13,7 +13,7 @@ TaperTable::TaperTable(const BlurSettings& settings, const BlurConstants& consta
   tapered_ = true;
   // The counts SampleCount can return: the fixed count, or lo up to the larger of lo and hi.
   if (!settings.dynamic_sampling) {
-    first_n_ = last_n_ = std::clamp(settings.samples, 1, 32);
+    first_n_ = last_n_ = FixedSampleCount(settings);
   } else {
     first_n_ = CountToInt(constants.lo);
     last_n_ = std::max(first_n_, CountToInt(constants.hi));
