@@ -10,6 +10,7 @@
 #include "blur_pass.h"
 #include "fast/bands.h"
 #include "fast/taper_table.h"
+#include "fast/vector_loops.h"
 #include "pixel_adapters.h"
 #include "thread_pool.h"
 
@@ -26,27 +27,27 @@ constexpr int32_t kColumnsPerTile = 64;
 static_assert(sizeof(FieldDirection) == 2 * sizeof(float), "the plan reads dir_x, dir_y pairs as floats");
 
 template <typename Adapter>
-BlurBatchFn BatchKernel(const KernelSet& kernels) {
-  if constexpr (Adapter::kDepth == PixelDepth::kArgb8) return kernels.blur_batch_8;
-  else if constexpr (Adapter::kDepth == PixelDepth::kArgb16) return kernels.blur_batch_16;
-  else return kernels.blur_batch_float;
+BlurBatchFn BatchLoop(const BlurLoops& loops) {
+  if constexpr (Adapter::kDepth == PixelDepth::kArgb8) return loops.batch_8;
+  else if constexpr (Adapter::kDepth == PixelDepth::kArgb16) return loops.batch_16;
+  else return loops.batch_float;
 }
 
 }  // namespace
 
 template <typename Adapter>
 BandBlur<Adapter>::BandBlur(const ImageView& input, const ImageView& output, const BlurSettings& settings,
-                            const BlurConstants& constants, const KernelSet& kernels, ThreadPool& pool,
+                            const BlurConstants& constants, const VectorLoops& loops, ThreadPool& pool,
                             const ProgressCallback& progress)
     : input_(input),
       output_(output),
       settings_(settings),
       constants_(constants),
-      kernels_(kernels),
+      plan_loop_(loops.blur.plan_span),
       pool_(pool),
       progress_(progress),
       table_(settings, constants, pool),
-      batch_kernel_(BatchKernel<Adapter>(kernels)) {
+      batch_loop_(BatchLoop<Adapter>(loops.blur)) {
   const int32_t width = output.width, height = std::max(output.height, 0);
   rows_.resize(static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y) rows_[static_cast<size_t>(y)] = input.row(y);
@@ -90,7 +91,7 @@ void BandBlur<Adapter>::Span(int32_t y, int32_t x_begin, int32_t x_end, const Fi
                                b.plan_n.data(),
                                b.plan_vx.data(),
                                b.plan_vy.data()};
-  kernels_.plan_span(plan_args);
+  plan_loop_(plan_args);
   int32_t count = 0;
   int32_t last_n = 0;
   float last_scale = 0.0f;
@@ -123,7 +124,7 @@ void BandBlur<Adapter>::Span(int32_t y, int32_t x_begin, int32_t x_end, const Fi
                            settings_.not_reversed, settings_.ignore_alpha, Adapter::kAlphaScale,
                            Adapter::kIgnoreAlphaThreshold, y, width - 1, height - 1, rows_.data(), offsets_fit_,
                            input_.stride, in_row, out_row};
-  batch_kernel_(args);
+  batch_loop_(args);
 }
 
 template <typename Adapter>
@@ -154,11 +155,11 @@ void BandBlur<Adapter>::Finish() {
 
 template <typename Adapter>
 void BlurBands(const DirectionField& field, const ImageView& input, const ImageView& output,
-               const BlurSettings& settings, const BlurConstants& constants, const KernelSet& kernels,
+               const BlurSettings& settings, const BlurConstants& constants, const VectorLoops& loops,
                ThreadPool& pool, const ProgressCallback& progress) {
   if (output.height <= 0) return;
   // Everything is allocated before the first output pixel is written.
-  BandBlur<Adapter> blur(input, output, settings, constants, kernels, pool, progress);
+  BandBlur<Adapter> blur(input, output, settings, constants, loops, pool, progress);
   DirectionField& rows = const_cast<DirectionField&>(field);  // only read
   blur.Rows(0, output.height, FieldRows::Of(rows));
   blur.Finish();
@@ -169,12 +170,12 @@ template class BandBlur<Argb16Adapter>;
 template class BandBlur<ArgbFloatAdapter>;
 
 template void BlurBands<Argb8Adapter>(const DirectionField&, const ImageView&, const ImageView&, const BlurSettings&,
-                                      const BlurConstants&, const KernelSet&, ThreadPool&, const ProgressCallback&);
+                                      const BlurConstants&, const VectorLoops&, ThreadPool&, const ProgressCallback&);
 template void BlurBands<Argb16Adapter>(const DirectionField&, const ImageView&, const ImageView&,
-                                       const BlurSettings&, const BlurConstants&, const KernelSet&, ThreadPool&,
+                                       const BlurSettings&, const BlurConstants&, const VectorLoops&, ThreadPool&,
                                        const ProgressCallback&);
 template void BlurBands<ArgbFloatAdapter>(const DirectionField&, const ImageView&, const ImageView&,
-                                          const BlurSettings&, const BlurConstants&, const KernelSet&, ThreadPool&,
+                                          const BlurSettings&, const BlurConstants&, const VectorLoops&, ThreadPool&,
                                           const ProgressCallback&);
 
 }  // namespace smeartrace::fast

@@ -9,8 +9,8 @@
 
 #include "blur_kernel.h"
 #include "direction_field.h"
+#include "fast/blur_loop.h"
 #include "fast/field_rows.h"
-#include "fast/kernels.h"
 #include "fast/taper_table.h"
 #include "smeartrace_engine.h"
 
@@ -19,6 +19,8 @@ class ThreadPool;
 }
 
 namespace smeartrace::fast {
+
+struct VectorLoops;
 
 // One thread's plan of a row span and its batch of blurred pixels.
 struct RowBatch {
@@ -34,7 +36,7 @@ template <typename Adapter>
 class BandBlur {
  public:
   BandBlur(const ImageView& input, const ImageView& output, const BlurSettings& settings,
-           const BlurConstants& constants, const KernelSet& kernels, ThreadPool& pool,
+           const BlurConstants& constants, const VectorLoops& loops, ThreadPool& pool,
            const ProgressCallback& progress);
   // Blurs rows [y_begin, y_end) with their field rows; bands go from the top down, each starting
   // on a multiple of ten rows. The report due before row y is made once every row above it is done.
@@ -51,11 +53,11 @@ class BandBlur {
   const ImageView input_, output_;
   const BlurSettings settings_;
   const BlurConstants constants_;
-  const KernelSet& kernels_;
+  PlanSpanFn plan_loop_;
   ThreadPool& pool_;
   const ProgressCallback& progress_;
   TaperTable table_;
-  BlurBatchFn batch_kernel_;
+  BlurBatchFn batch_loop_;
   std::vector<const uint8_t*> rows_;
   std::vector<RowBatch> batches_;
   bool offsets_fit_ = false;
@@ -65,7 +67,7 @@ class BandBlur {
 // The whole blur pass over a whole field.
 template <typename Adapter>
 void BlurBands(const DirectionField& field, const ImageView& input, const ImageView& output,
-               const BlurSettings& settings, const BlurConstants& constants, const KernelSet& kernels,
+               const BlurSettings& settings, const BlurConstants& constants, const VectorLoops& loops,
                ThreadPool& pool, const ProgressCallback& progress);
 
 }  // namespace smeartrace::fast

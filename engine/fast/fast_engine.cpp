@@ -8,35 +8,16 @@
 #include <vector>
 
 #include "blur_kernel.h"
-#include "cpu_features.h"
 #include "fast/bands.h"
 #include "fast/blur_bands.h"
-#include "fast/kernels.h"
 #include "fast/nearest_sample_search.h"
 #include "fast/smoothing_bands.h"
+#include "fast/vector_loops.h"
 #include "path_tessellation.h"
 #include "pixel_adapters.h"
 #include "thread_pool.h"
 
 namespace smeartrace::fast {
-
-const KernelSet& KernelsFor(VectorIsa wish) {
-#if defined(__x86_64__) || defined(_M_X64)
-  switch (ChooseVectorPath(wish)) {
-    case VectorPath::kAvx512:
-      return kAvx512Kernels;
-    case VectorPath::kAvx2:
-      return kAvx2Kernels;
-    case VectorPath::kSse2:
-      return kSse2Kernels;
-    case VectorPath::kScalar:
-      break;
-  }
-#else
-  (void)wish;
-#endif
-  return kScalarKernels;
-}
 
 namespace {
 
@@ -101,7 +82,7 @@ void RunFastEngine(const ProgressCallback& progress, std::span<const PF_PathVert
   PhaseClock clock(options.timings);
   const int32_t width = std::max(output.width, 0);
   const int32_t height = std::max(output.height, 0);
-  const KernelSet& kernels = KernelsFor(options.vector_isa);
+  const VectorLoops& loops = ChooseVectorLoops(options.vector_isa);
   PoolForCall pool_for_call(options, height);
   ThreadPool& pool = pool_for_call.get();
 
@@ -116,7 +97,7 @@ void RunFastEngine(const ProgressCallback& progress, std::span<const PF_PathVert
   const int32_t band = std::min(BandRows(pool), std::max(height, 1));
   NearestSampleSearch search(samples, width, pool.size());
   FieldSmoother smoother(settings.smoothness > 0.0f ? settings.smoothness : 0.0f, width, height, band, pool.size(),
-                         kernels);
+                         loops);
   const int32_t r = smoother.active() ? smoother.radius() : 0;
   // Smoothing needs the rows within the radius above and below a band: a ring of them, row y
   // in slot y mod its size; the band's own smoothed rows go to a second block.
@@ -128,7 +109,7 @@ void RunFastEngine(const ProgressCallback& progress, std::span<const PF_PathVert
   out.width = width;
   out.height = height;
   const BlurConstants constants = MakeBlurConstants(settings);
-  BandBlur<Adapter> blur(input, out, settings, constants, kernels, pool, progress);
+  BandBlur<Adapter> blur(input, out, settings, constants, loops, pool, progress);
   clock.Mark(&PhaseTimings::field);
 
   Report(progress, 40);
@@ -138,14 +119,14 @@ void RunFastEngine(const ProgressCallback& progress, std::span<const PF_PathVert
     const int32_t y1 = std::min(height, y0 + band);
     if (smoother.active()) {
       const int32_t needed = std::min(height, y1 + r);
-      search.FillRows(built, needed, ring, kernels, pool);
+      search.FillRows(built, needed, ring, loops, pool);
       clock.Mark(&PhaseTimings::field);
       smoother.Horizontal(built, needed, ring, pool);
       built = needed;
       smoother.Vertical(y0, y1, ring, band_rows, pool);
       clock.Mark(&PhaseTimings::smoothing);
     } else {
-      search.FillRows(y0, y1, band_rows, kernels, pool);
+      search.FillRows(y0, y1, band_rows, loops, pool);
       clock.Mark(&PhaseTimings::field);
     }
     blur.Rows(y0, y1, band_rows);
@@ -173,15 +154,15 @@ DirectionField BuildFieldFast(std::span<const PF_PathVertex> vertices, int32_t w
   height = std::max(height, 0);
   PoolForCall pool_for_call(options, height);
   ThreadPool& pool = pool_for_call.get();
-  const KernelSet& kernels = KernelsFor(options.vector_isa);
+  const VectorLoops& loops = ChooseVectorLoops(options.vector_isa);
   const std::vector<PathSample> samples = TessellateForRender(vertices, width, height, settings, {});
   clock.Mark(&PhaseTimings::tessellation);
   // Unset: the search writes every cell, each band on its own thread, so the pages are first
   // touched in parallel.
   DirectionField field(width, height, DirectionField::Unset{});
-  BuildDirectionFieldFast(samples, field, kernels, pool);
+  BuildDirectionFieldFast(samples, field, loops, pool);
   clock.Mark(&PhaseTimings::field);
-  if (settings.smoothness > 0.0f) SmoothDirectionFieldFast(field, settings.smoothness, kernels, pool);
+  if (settings.smoothness > 0.0f) SmoothDirectionFieldFast(field, settings.smoothness, loops, pool);
   clock.Mark(&PhaseTimings::smoothing);
   return field;
 }

@@ -13,6 +13,7 @@
 
 #include "blur_thresholds.h"
 #include "fast/bands.h"
+#include "fast/vector_loops.h"
 #include "thread_pool.h"
 
 namespace smeartrace::fast {
@@ -152,7 +153,7 @@ NearestSampleSearch::NearestSampleSearch(std::span<const PathSample> samples, in
   }
 }
 
-void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRows& rows, const KernelSet& kernels,
+void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRows& rows, const VectorLoops& loops,
                                    ThreadPool& pool) {
   if (width_ <= 0 || y_end <= y_begin) return;
   if (samples_.empty()) {  // no sample to take: every cell is zero
@@ -181,7 +182,7 @@ void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRo
                                                  s.ci.data(), s.leaves);
       const ScanTileArgs args{s.cx.data(), s.cy.data(), s.ci.data(), count, x0, y0, cols, height, s.index.data(),
                               kTileSize};
-      kernels.scan_tile(args);
+      loops.scan_tile(args);
       for (int32_t ty = 0; ty < height; ++ty) {
         FieldDirection* dir = rows.dir_row(y0 + ty) + x0;
         float* u = rows.u_row(y0 + ty) + x0;
@@ -196,10 +197,10 @@ void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRo
   });
 }
 
-void BuildDirectionFieldFast(std::span<const PathSample> samples, DirectionField& field, const KernelSet& kernels,
+void BuildDirectionFieldFast(std::span<const PathSample> samples, DirectionField& field, const VectorLoops& loops,
                              ThreadPool& pool) {
   NearestSampleSearch search(samples, field.width, pool.size());
-  search.FillRows(0, field.height, FieldRows::Of(field), kernels, pool);
+  search.FillRows(0, field.height, FieldRows::Of(field), loops, pool);
 }
 
 }  // namespace smeartrace::fast

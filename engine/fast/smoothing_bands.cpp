@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "fast/bands.h"
+#include "fast/vector_loops.h"
 #include "field_smoothing.h"
 #include "thread_pool.h"
 
@@ -14,13 +15,13 @@ constexpr int32_t kRowsPerTask = 16;
 }  // namespace
 
 FieldSmoother::FieldSmoother(float smoothness, int32_t width, int32_t height, int32_t most_rows, int32_t threads,
-                             const KernelSet& kernels)
+                             const VectorLoops& loops)
     : weights_(SmoothingWeights(smoothness)),
       width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       // Four vectors of lanes a strip keeps enough sums in flight; never fewer than 32 columns.
-      strip_width_(std::max(32, 4 * kernels.lanes)),
-      kernels_(kernels) {
+      strip_width_(std::max(32, 4 * loops.lanes)),
+      loops_(loops) {
   if (weights_.empty() || width_ == 0 || height_ == 0) {
     weights_.clear();
     return;
@@ -63,7 +64,7 @@ void FieldSmoother::Horizontal(int32_t y_begin, int32_t y_end, const FieldRows& 
       const FilterLineArgs args{{in.channel[0].data() + r, in.channel[1].data() + r, in.channel[2].data() + r},
                                 {out.channel[0].data(), out.channel[1].data(), out.channel[2].data()},
                                 1, width, weights_.data(), r, f_};
-      kernels_.filter_line(args);
+      loops_.filter_line(args);
       for (int32_t x = 0; x < width; ++x) {
         dir[x] = FieldDirection{out.channel[0][static_cast<size_t>(x)], out.channel[1][static_cast<size_t>(x)]};
         u[x] = out.channel[2][static_cast<size_t>(x)];
@@ -99,7 +100,7 @@ void FieldSmoother::Vertical(int32_t y_begin, int32_t y_end, const FieldRows& fr
           {in.channel[0].data() + at, in.channel[1].data() + at, in.channel[2].data() + at},
           {out.channel[0].data(), out.channel[1].data(), out.channel[2].data()},
           strip_width, cols, weights_.data(), r, f_};
-      kernels_.filter_line(args);
+      loops_.filter_line(args);
       FieldDirection* dir = to.dir_row(y) + x0;
       float* u = to.u_row(y) + x0;
       for (int32_t c = 0; c < cols; ++c) {
@@ -110,8 +111,8 @@ void FieldSmoother::Vertical(int32_t y_begin, int32_t y_end, const FieldRows& fr
   });
 }
 
-void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const KernelSet& kernels, ThreadPool& pool) {
-  FieldSmoother smoother(smoothness, field.width, field.height, field.height, pool.size(), kernels);
+void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const VectorLoops& loops, ThreadPool& pool) {
+  FieldSmoother smoother(smoothness, field.width, field.height, field.height, pool.size(), loops);
   const FieldRows rows = FieldRows::Of(field);
   smoother.Horizontal(0, field.height, rows, pool);
   smoother.Vertical(0, field.height, rows, rows, pool);
