@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "blur_pass.h"
-#include "fast/bands.h"
+#include "fast/chunks.h"
 #include "fast/taper_table.h"
 #include "fast/vector_loops.h"
 #include "pixel_adapters.h"
@@ -131,21 +131,15 @@ template <typename Adapter>
 void BandBlur<Adapter>::Rows(int32_t y_begin, int32_t y_end, const FieldRows& field) {
   if (y_end <= y_begin) return;
   ReportUpTo(y_begin);
-  const int32_t tiles = BandCount(output_.width, kColumnsPerTile);
-  pool_.Run(
-      BandCount(y_end - y_begin, kRowsPerTask),
-      [&](int32_t task, int32_t slot) {
+  RunInChunks(
+      pool_, y_end - y_begin, kRowsPerTask,
+      [&](int32_t first, int32_t last, int32_t slot) {
         RowBatch& b = batches_[static_cast<size_t>(slot)];
-        const int32_t first = y_begin + BandBegin(task, kRowsPerTask);
-        const int32_t last = y_begin + BandEnd(task, kRowsPerTask, y_end - y_begin);
-        for (int32_t tile = 0; tile < tiles; ++tile) {
-          const int32_t x_begin = BandBegin(tile, kColumnsPerTile), x_end = BandEnd(tile, kColumnsPerTile, output_.width);
-          for (int32_t y = first; y < last; ++y) Span(y, x_begin, x_end, field, b);
-        }
+        ForEachChunk(output_.width, kColumnsPerTile, [&](int32_t x_begin, int32_t x_end) {
+          for (int32_t y = y_begin + first; y < y_begin + last; ++y) Span(y, x_begin, x_end, field, b);
+        });
       },
-      [&](int32_t prefix) {
-        ReportUpTo(prefix == 0 ? y_begin : y_begin + BandEnd(prefix - 1, kRowsPerTask, y_end - y_begin));
-      });
+      [&](int32_t done) { ReportUpTo(y_begin + done); });
 }
 
 template <typename Adapter>

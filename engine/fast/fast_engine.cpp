@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "blur_kernel.h"
-#include "fast/bands.h"
+#include "fast/chunks.h"
 #include "fast/blur_bands.h"
 #include "fast/nearest_sample_search.h"
 #include "fast/smoothing_bands.h"
@@ -29,7 +29,7 @@ class PoolForCall {
       pool_ = options.pool;
       return;
     }
-    const int32_t useful = std::max(1, BandCount(height, kTileSize));
+    const int32_t useful = std::max(1, ChunkCount(height, kTileSize));
     own_.emplace(std::min(ResolveThreadCount(options.threads), useful));
     pool_ = &*own_;
   }

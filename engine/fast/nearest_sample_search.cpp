@@ -12,7 +12,7 @@
 #include <limits>
 
 #include "blur_thresholds.h"
-#include "fast/bands.h"
+#include "fast/chunks.h"
 #include "fast/vector_loops.h"
 #include "thread_pool.h"
 
@@ -157,7 +157,7 @@ void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRo
                                    ThreadPool& pool) {
   if (width_ <= 0 || y_end <= y_begin) return;
   if (samples_.empty()) {  // no sample to take: every cell is zero
-    pool.Run(y_end - y_begin, [&](int32_t i, int32_t) {
+    RunInChunks(pool, y_end - y_begin, 1, [&](int32_t i, int32_t, int32_t) {
       std::fill_n(rows.dir_row(y_begin + i), width_, FieldDirection{0.0f, 0.0f});
       std::fill_n(rows.u_row(y_begin + i), width_, 0.0f);
     });
@@ -169,15 +169,12 @@ void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRo
     }
     return;
   }
-  const int32_t tile_rows = BandCount(y_end - y_begin, kTileSize);
-  const int32_t tile_cols = BandCount(width_, kTileSize);
-  pool.Run(tile_rows, [&](int32_t tile_row, int32_t slot) {
+  RunInChunks(pool, y_end - y_begin, kTileSize, [&](int32_t row_begin, int32_t row_end, int32_t slot) {
     Scratch& s = scratch_[static_cast<size_t>(slot)];
-    const int32_t y0 = y_begin + BandBegin(tile_row, kTileSize);
-    const int32_t height = BandEnd(tile_row, kTileSize, y_end - y_begin) - BandBegin(tile_row, kTileSize);
-    for (int32_t tile_col = 0; tile_col < tile_cols; ++tile_col) {
-      const int32_t x0 = BandBegin(tile_col, kTileSize);
-      const int32_t cols = BandEnd(tile_col, kTileSize, width_) - x0;
+    const int32_t y0 = y_begin + row_begin;
+    const int32_t height = row_end - row_begin;
+    ForEachChunk(width_, kTileSize, [&](int32_t x0, int32_t x_end) {
+      const int32_t cols = x_end - x0;
       const int32_t count = tree_.TileCandidates(x0, y0, x0 + cols - 1, y0 + height - 1, s.cx.data(), s.cy.data(),
                                                  s.ci.data(), s.leaves);
       const ScanTileArgs args{s.cx.data(), s.cy.data(), s.ci.data(), count, x0, y0, cols, height, s.index.data(),
@@ -193,7 +190,7 @@ void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRo
           u[tx] = nearest.u;
         }
       }
-    }
+    });
   });
 }
 

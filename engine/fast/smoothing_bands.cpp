@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "fast/bands.h"
+#include "fast/chunks.h"
 #include "fast/vector_loops.h"
 #include "field_smoothing.h"
 #include "thread_pool.h"
@@ -47,11 +47,10 @@ FieldSmoother::FieldSmoother(float smoothness, int32_t width, int32_t height, in
 void FieldSmoother::Horizontal(int32_t y_begin, int32_t y_end, const FieldRows& rows, ThreadPool& pool) {
   if (!active() || y_end <= y_begin) return;
   const int32_t r = radius_, width = width_;
-  pool.Run(BandCount(y_end - y_begin, kRowsPerTask), [&](int32_t task, int32_t slot) {
+  RunInChunks(pool, y_end - y_begin, kRowsPerTask, [&](int32_t first, int32_t last, int32_t slot) {
     PaddedLine& in = row_in_[static_cast<size_t>(slot)];
     PaddedLine& out = row_out_[static_cast<size_t>(slot)];
-    const int32_t last = y_begin + BandEnd(task, kRowsPerTask, y_end - y_begin);
-    for (int32_t y = y_begin + BandBegin(task, kRowsPerTask); y < last; ++y) {
+    for (int32_t y = y_begin + first; y < y_begin + last; ++y) {
       FieldDirection* dir = rows.dir_row(y);
       float* u = rows.u_row(y);
       for (int64_t i = -r; i < int64_t{width} + r; ++i) {
@@ -77,11 +76,10 @@ void FieldSmoother::Vertical(int32_t y_begin, int32_t y_end, const FieldRows& fr
                              ThreadPool& pool) {
   if (!active() || y_end <= y_begin) return;
   const int32_t r = radius_, strip_width = strip_width_;
-  pool.Run(BandCount(width_, strip_width), [&](int32_t strip, int32_t slot) {
+  RunInChunks(pool, width_, strip_width, [&](int32_t x0, int32_t x_end, int32_t slot) {
     PaddedLine& in = strip_in_[static_cast<size_t>(slot)];
     PaddedLine& out = strip_out_[static_cast<size_t>(slot)];
-    const int32_t x0 = BandBegin(strip, strip_width);
-    const int32_t cols = BandEnd(strip, strip_width, width_) - x0;
+    const int32_t cols = x_end - x0;
     // Rows y_begin - r .. y_end + r - 1, held to the field, side by side in the strip.
     for (int64_t i = int64_t{y_begin} - r; i < int64_t{y_end} + r; ++i) {
       const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(i, 0, height_ - 1));
