@@ -3,17 +3,17 @@
 #include "fast/fast_engine.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <vector>
 
 #include "blur_kernel.h"
-#include "fast/chunks.h"
 #include "fast/blur_bands.h"
+#include "fast/chunks.h"
 #include "fast/nearest_sample_search.h"
 #include "fast/smoothing_bands.h"
 #include "fast/vector_loops.h"
 #include "path_tessellation.h"
+#include "phase_clock.h"
 #include "pixel_adapters.h"
 #include "thread_pool.h"
 
@@ -38,23 +38,6 @@ class PoolForCall {
  private:
   std::optional<ThreadPool> own_;
   ThreadPool* pool_ = nullptr;
-};
-
-// Adds the time since the last mark to a phase, when timings are asked for.
-class PhaseClock {
- public:
-  explicit PhaseClock(PhaseTimings* timings) : timings_(timings), last_(Now()) {}
-  void Mark(double PhaseTimings::*phase) {
-    if (!timings_) return;
-    const auto now = Now();
-    timings_->*phase += std::chrono::duration<double>(now - last_).count();
-    last_ = now;
-  }
-
- private:
-  static std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
-  PhaseTimings* timings_;
-  std::chrono::steady_clock::time_point last_;
 };
 
 void Report(const ProgressCallback& progress, int32_t current) {
@@ -88,7 +71,7 @@ void RunFastEngine(const ProgressCallback& progress, std::span<const PF_PathVert
 
   Report(progress, 0);
   const std::vector<PathSample> samples = TessellateForRender(vertices, width, height, settings, progress);
-  clock.Mark(&PhaseTimings::tessellation);
+  clock.Mark(Phase::kTessellation);
 
   // Everything is allocated here, before the first output pixel is written. Sizes whose whole
   // field could not be addressed are refused as the literal schedule refuses them, though only
@@ -110,7 +93,7 @@ void RunFastEngine(const ProgressCallback& progress, std::span<const PF_PathVert
   out.height = height;
   const BlurConstants constants = MakeBlurConstants(settings);
   BandBlur<Adapter> blur(input, out, settings, constants, loops, pool, progress);
-  clock.Mark(&PhaseTimings::field);
+  clock.Mark(Phase::kField);
 
   Report(progress, 40);
   Report(progress, 60);
@@ -120,20 +103,20 @@ void RunFastEngine(const ProgressCallback& progress, std::span<const PF_PathVert
     if (smoother.active()) {
       const int32_t needed = std::min(height, y1 + r);
       search.FillRows(built, needed, ring, loops, pool);
-      clock.Mark(&PhaseTimings::field);
+      clock.Mark(Phase::kField);
       smoother.Horizontal(built, needed, ring, pool);
       built = needed;
       smoother.Vertical(y0, y1, ring, band_rows, pool);
-      clock.Mark(&PhaseTimings::smoothing);
+      clock.Mark(Phase::kSmoothing);
     } else {
       search.FillRows(y0, y1, band_rows, loops, pool);
-      clock.Mark(&PhaseTimings::field);
+      clock.Mark(Phase::kField);
     }
     blur.Rows(y0, y1, band_rows);
-    clock.Mark(&PhaseTimings::blur);
+    clock.Mark(Phase::kBlur);
   }
   blur.Finish();
-  clock.Mark(&PhaseTimings::blur);
+  clock.Mark(Phase::kBlur);
   Report(progress, 100);
 }
 
@@ -156,14 +139,14 @@ DirectionField BuildFieldFast(std::span<const PF_PathVertex> vertices, int32_t w
   ThreadPool& pool = pool_for_call.get();
   const VectorLoops& loops = ChooseVectorLoops(options.vector_isa);
   const std::vector<PathSample> samples = TessellateForRender(vertices, width, height, settings, {});
-  clock.Mark(&PhaseTimings::tessellation);
+  clock.Mark(Phase::kTessellation);
   // Unset: the search writes every cell, each band on its own thread, so the pages are first
   // touched in parallel.
   DirectionField field(width, height, DirectionField::Unset{});
   BuildDirectionFieldFast(samples, field, loops, pool);
-  clock.Mark(&PhaseTimings::field);
+  clock.Mark(Phase::kField);
   if (settings.smoothness > 0.0f) SmoothDirectionFieldFast(field, settings.smoothness, loops, pool);
-  clock.Mark(&PhaseTimings::smoothing);
+  clock.Mark(Phase::kSmoothing);
   return field;
 }
 
