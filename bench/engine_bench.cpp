@@ -149,7 +149,7 @@ void BM_Blur(benchmark::State& state, Size size, Scene scene, bool fast) {
   ThreadPool pool(ResolveThreadCount(g_threads));
   const fast::VectorLoops& loops = fast::ChooseVectorLoops(g_vector_isa);
   for (auto _ : state) {
-    if (fast) fast::BlurBands<Adapter>(field, vin, vout, s, c, loops, pool, {});
+    if (fast) fast::BlurBands<Adapter>(field, vin, vout, s, c, loops, pool);
     else BlurRows<Adapter>(field, vin, vout, s, c, 0, h, nullptr);
   }
 }

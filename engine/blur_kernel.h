@@ -142,9 +142,4 @@ inline float TaperWeight(float pos, float taper) {
   return 1.0f;
 }
 
-// Progress reported before row y when y is a multiple of 50: 60 up to 99.
-inline int32_t RowProgress(int32_t y, int32_t height) {
-  return 60 - static_cast<int32_t>((-40.0f / static_cast<float>(height)) * static_cast<float>(y));
-}
-
 }  // namespace smeartrace

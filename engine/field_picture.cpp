@@ -6,6 +6,7 @@
 #include "float_environment.h"
 #include "path_tessellation.h"
 #include "render_field.h"
+#include "render_progress.h"
 
 namespace smeartrace {
 
@@ -38,8 +39,9 @@ FieldCell FieldPicture::Cell(int32_t x, int32_t y) const {
 std::vector<PathPoint> RenderPathPoints(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
                                         const BlurSettings& settings) {
   const PinnedFloatEnvironment pinned;
+  RenderProgress silent = RenderProgress::Silent();
   std::vector<PathPoint> points;
-  for (const PathSample& sample : TessellateForRender(vertices, width, height, settings, {}))
+  for (const PathSample& sample : TessellateForRender(vertices, width, height, settings, silent))
     points.push_back(PathPoint{sample.x, sample.y});
   return points;
 }

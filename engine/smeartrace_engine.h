@@ -81,7 +81,7 @@ struct ExecutionOptions {
   Schedule schedule = Schedule::kFast;
   VectorIsa vector_isa = VectorIsa::kBest;
   ThreadPool* pool = nullptr;          // run on this caller-owned pool instead of starting threads
-  PhaseTimings* timings = nullptr;     // when set, the fast schedule adds each phase's time to it
+  PhaseTimings* timings = nullptr;     // when set, each phase's time is added to it (both schedules)
 };
 
 // Renders the path-directed blur of `input` into `output`. Both views have depth `Depth`;

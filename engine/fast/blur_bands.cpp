@@ -1,5 +1,5 @@
-// Row planning, batching and finishing around the vector loop of the blur, and the progress
-// schedule of the pass: the report due before row y is made once every row above y is done.
+// Row planning, batching and finishing around the vector loop of the blur, in tasks of ten rows
+// walked tile by tile; the report due before row y is made once every row above y is done.
 #include "fast/blur_bands.h"
 
 #include <algorithm>
@@ -18,7 +18,6 @@ namespace smeartrace::fast {
 
 namespace {
 
-constexpr int32_t kProgressRows = 50;  // a report before every 50th row
 // A band is walked in tiles of this many columns, row by row within a tile: the pixels a tile's
 // samples read (the tile swept along the blur) then stay in the processor's cache while the
 // tile's rows use them, where whole rows would sweep the image several times over.
@@ -38,7 +37,7 @@ BlurBatchFn BatchLoop(const BlurLoops& loops) {
 template <typename Adapter>
 BandBlur<Adapter>::BandBlur(const ImageView& input, const ImageView& output, const BlurSettings& settings,
                             const BlurConstants& constants, const VectorLoops& loops, ThreadPool& pool,
-                            const ProgressCallback& progress)
+                            RenderProgress& progress)
     : input_(input),
       output_(output),
       settings_(settings),
@@ -58,14 +57,6 @@ BandBlur<Adapter>::BandBlur(const ImageView& input, const ImageView& output, con
   const int64_t farthest_row = static_cast<int64_t>(std::max(height - 1, 0)) * input.stride;
   offsets_fit_ = (farthest_row < 0 ? -farthest_row : farthest_row) + static_cast<int64_t>(width) * Adapter::kBytes <=
                  INT32_MAX;
-}
-
-template <typename Adapter>
-void BandBlur<Adapter>::ReportUpTo(int32_t rows_done) {
-  const int32_t height = output_.height;
-  for (; next_report_ < height && next_report_ <= rows_done;
-       next_report_ = static_cast<int32_t>(std::min<int64_t>(height, int64_t{next_report_} + kProgressRows)))
-    if (progress_) progress_(RowProgress(next_report_, height), 100);
 }
 
 template <typename Adapter>
@@ -130,7 +121,7 @@ void BandBlur<Adapter>::Span(int32_t y, int32_t x_begin, int32_t x_end, const Fi
 template <typename Adapter>
 void BandBlur<Adapter>::Rows(int32_t y_begin, int32_t y_end, const FieldRows& field) {
   if (y_end <= y_begin) return;
-  ReportUpTo(y_begin);
+  progress_.RowsBefore(y_begin);
   RunInChunks(
       pool_, y_end - y_begin, kRowsPerTask,
       [&](int32_t first, int32_t last, int32_t slot) {
@@ -139,24 +130,19 @@ void BandBlur<Adapter>::Rows(int32_t y_begin, int32_t y_end, const FieldRows& fi
           for (int32_t y = y_begin + first; y < y_begin + last; ++y) Span(y, x_begin, x_end, field, b);
         });
       },
-      [&](int32_t done) { ReportUpTo(y_begin + done); });
-}
-
-template <typename Adapter>
-void BandBlur<Adapter>::Finish() {
-  if (output_.height > 0) ReportUpTo(output_.height - 1);
+      [&](int32_t done) { progress_.RowsBefore(y_begin + done); });
 }
 
 template <typename Adapter>
 void BlurBands(const DirectionField& field, const ImageView& input, const ImageView& output,
                const BlurSettings& settings, const BlurConstants& constants, const VectorLoops& loops,
-               ThreadPool& pool, const ProgressCallback& progress) {
+               ThreadPool& pool) {
   if (output.height <= 0) return;
   // Everything is allocated before the first output pixel is written.
-  BandBlur<Adapter> blur(input, output, settings, constants, loops, pool, progress);
+  RenderProgress silent = RenderProgress::Silent();
+  BandBlur<Adapter> blur(input, output, settings, constants, loops, pool, silent);
   DirectionField& rows = const_cast<DirectionField&>(field);  // only read
   blur.Rows(0, output.height, FieldRows::Of(rows));
-  blur.Finish();
 }
 
 template class BandBlur<Argb8Adapter>;
@@ -164,12 +150,10 @@ template class BandBlur<Argb16Adapter>;
 template class BandBlur<ArgbFloatAdapter>;
 
 template void BlurBands<Argb8Adapter>(const DirectionField&, const ImageView&, const ImageView&, const BlurSettings&,
-                                      const BlurConstants&, const VectorLoops&, ThreadPool&, const ProgressCallback&);
-template void BlurBands<Argb16Adapter>(const DirectionField&, const ImageView&, const ImageView&,
-                                       const BlurSettings&, const BlurConstants&, const VectorLoops&, ThreadPool&,
-                                       const ProgressCallback&);
-template void BlurBands<ArgbFloatAdapter>(const DirectionField&, const ImageView&, const ImageView&,
-                                          const BlurSettings&, const BlurConstants&, const VectorLoops&, ThreadPool&,
-                                          const ProgressCallback&);
+                                      const BlurConstants&, const VectorLoops&, ThreadPool&);
+template void BlurBands<Argb16Adapter>(const DirectionField&, const ImageView&, const ImageView&, const BlurSettings&,
+                                      const BlurConstants&, const VectorLoops&, ThreadPool&);
+template void BlurBands<ArgbFloatAdapter>(const DirectionField&, const ImageView&, const ImageView&, const BlurSettings&,
+                                      const BlurConstants&, const VectorLoops&, ThreadPool&);
 
 }  // namespace smeartrace::fast

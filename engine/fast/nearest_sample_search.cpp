@@ -194,10 +194,4 @@ void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRo
   });
 }
 
-void BuildDirectionFieldFast(std::span<const PathSample> samples, DirectionField& field, const VectorLoops& loops,
-                             ThreadPool& pool) {
-  NearestSampleSearch search(samples, field.width, pool.size());
-  search.FillRows(0, field.height, FieldRows::Of(field), loops, pool);
-}
-
 }  // namespace smeartrace::fast

@@ -71,9 +71,4 @@ class NearestSampleSearch {
   std::vector<Scratch> scratch_;
 };
 
-// Writes every cell of `field` (made unset) with its pixel's nearest sample, as the exhaustive
-// search does, or with zero when there is no sample, using the threads of `pool`.
-void BuildDirectionFieldFast(std::span<const PathSample> samples, DirectionField& field, const VectorLoops& loops,
-                             ThreadPool& pool);
-
 }  // namespace smeartrace::fast

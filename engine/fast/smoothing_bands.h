@@ -53,6 +53,7 @@ class FieldSmoother {
   std::vector<PaddedLine> row_in_, row_out_, strip_in_, strip_out_;
 };
 
+// The whole field at once (the benchmark of the smoothing phase alone).
 void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const VectorLoops& loops, ThreadPool& pool);
 
 }  // namespace smeartrace::fast
