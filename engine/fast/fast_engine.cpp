@@ -47,6 +47,13 @@ int32_t RenderBandRows(const ThreadPool& pool) {
   return (wanted + kPer - 1) / kPer * kPer;
 }
 
+// The rows a render of `output` takes at a time. Sizes whose whole field could not be addressed
+// are refused as the literal schedule refuses them, though only a band of it is kept.
+int32_t RenderBand(const ImageView& output, const ThreadPool& pool) {
+  FieldCellCount(output.width, output.height);
+  return std::min(RenderBandRows(pool), std::max(output.height, 1));
+}
+
 // A render goes down the image a band of rows at a time: the field rows a band needs are found
 // (and smoothed across) just before its pixels are blurred, in a few rows of field that are
 // reused all the way down, instead of a field as large as the image.
@@ -56,10 +63,7 @@ class RenderWork {
   RenderWork(std::span<const PathSample> samples, const ImageView& input, const ImageView& output,
              const BlurSettings& settings, const VectorLoops& loops, ThreadPool& pool, RenderProgress& progress,
              PhaseClock& clock)
-      // Sizes whose whole field could not be addressed are refused as the literal schedule
-      // refuses them, though only a band of it is kept.
-      : refused_(FieldCellCount(output.width, output.height)),
-        band_(std::min(RenderBandRows(pool), std::max(output.height, 1))),
+      : band_(RenderBand(output, pool)),
         band_cells_(output.width, std::min(output.height, band_), DirectionField::Unset{}),
         band_rows_(FieldRows::Of(band_cells_)),
         field_(samples, settings, output.width, output.height, band_, band_rows_, loops, pool, clock),
@@ -76,7 +80,6 @@ class RenderWork {
   }
 
  private:
-  size_t refused_;
   int32_t band_;
   DirectionField band_cells_;
   const FieldRows band_rows_;
