@@ -16,8 +16,8 @@
 #include "blur_pass.h"
 #include "direction_field.h"
 #include "fast/blur_bands.h"
-#include "fast/kernels.h"
 #include "fast/smoothing_bands.h"
+#include "fast/vector_loops.h"
 #include "field_smoothing.h"
 #include "heap_meter.h"
 #include "pixel_adapters.h"
@@ -121,14 +121,14 @@ void BM_Smoothing(benchmark::State& state, Size size, float smoothness, bool fas
   s.smoothness = 0.0f;
   const DirectionField field = BuildRenderField(path, size.width, size.height, s);
   ThreadPool pool(ResolveThreadCount(g_threads));
-  const fast::KernelSet& kernels = fast::KernelsFor(g_vector_isa);
+  const fast::VectorLoops& loops = fast::ChooseVectorLoops(g_vector_isa);
   for (auto _ : state) {
     state.PauseTiming();
     DirectionField f = field;
     const size_t before = bench::HeapInUse();
     bench::ResetHeapPeak();
     state.ResumeTiming();
-    if (fast) fast::SmoothDirectionFieldFast(f, smoothness, kernels, pool);
+    if (fast) fast::SmoothDirectionFieldFast(f, smoothness, loops, pool);
     else SmoothDirectionField(f, size.width, size.height, smoothness);
     state.PauseTiming();
     ReportMemory(state, before, size.width, size.height);
@@ -147,9 +147,9 @@ void BM_Blur(benchmark::State& state, Size size, Scene scene, bool fast) {
   const ImageView vin{in.data(), w * bpp, w, h, Depth}, vout{out.data(), w * bpp, w, h, Depth};
   const BlurConstants c = MakeBlurConstants(s);
   ThreadPool pool(ResolveThreadCount(g_threads));
-  const fast::KernelSet& kernels = fast::KernelsFor(g_vector_isa);
+  const fast::VectorLoops& loops = fast::ChooseVectorLoops(g_vector_isa);
   for (auto _ : state) {
-    if (fast) fast::BlurBands<Adapter>(field, vin, vout, s, c, kernels, pool, {});
+    if (fast) fast::BlurBands<Adapter>(field, vin, vout, s, c, loops, pool);
     else BlurRows<Adapter>(field, vin, vout, s, c, 0, h, nullptr);
   }
 }

@@ -9,7 +9,8 @@ namespace smeartrace::cli {
 
 struct ResourceLimits {
   // 40 megapixels: an 8K frame (7680 x 4320) with room to spare. A float render of that size
-  // holds about 4 GB at its peak (the file's pixels, input, output and the direction field).
+  // holds about 3.5 GB at its peak (the file's pixels, input and output; the engine keeps only a
+  // few rows of direction field at a time).
   uint64_t max_pixels = 40'000'000;
   // Far beyond any drawn mask; each vertex costs the engine up to 300 path samples.
   uint64_t max_path_vertices = 100'000;

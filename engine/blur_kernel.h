@@ -1,11 +1,13 @@
 // The per-pixel arithmetic of the blur: strength from the path position, the pass-through
 // tests, the sample count, the step vector, sample positions and taper weights. Kept apart
-// from any loop so that every way of walking the image shares exactly these operations.
+// from any loop so that every way of walking the image shares exactly these operations; the
+// vector loops restate them lane by lane against the same named thresholds.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
+#include "blur_thresholds.h"
 #include "exact_maths.h"
 #include "smeartrace_engine.h"
 
@@ -46,7 +48,7 @@ inline BlurConstants MakeBlurConstants(const BlurSettings& s) {
 
 // Strength of the smear at path position u.
 inline float Strength(const BlurConstants& c, float u) {
-  if (c.span > 0.001f) {
+  if (c.span > kLeastRampSpan) {
     if (u < c.f_start) return c.s_start;
     if (u > c.f_end) return c.s_end;
     const float t = (u - c.f_start) / c.span;
@@ -58,14 +60,14 @@ inline float Strength(const BlurConstants& c, float u) {
 // Converts a whole-number float count to an int without leaving the int range; NaN gives 1.
 inline int32_t CountToInt(float v) {
   if (!(v >= 1.0f)) return 1;
-  if (v >= 2147483520.0f) return 2147483520;
+  if (v >= kLargestIntFloat) return kLargestIntFromFloat;
   return static_cast<int32_t>(v);
 }
 
 // Number of samples of every pixel when dynamic sampling is off.
 inline int32_t FixedSampleCount(const BlurSettings& s) {
   int32_t n = s.samples;
-  if (n > 32) n = 32;
+  if (n > kMostFixedSamples) n = kMostFixedSamples;
   if (n < 1) n = 1;
   return n;
 }
@@ -92,11 +94,11 @@ struct PixelPlan {
 
 inline bool PlanPixel(const BlurConstants& c, const BlurSettings& s, float dx, float dy, float u, PixelPlan& plan) {
   const float strength = Strength(c, u);
-  if (strength <= 0.001f) return false;
+  if (strength <= kLeastStrength) return false;
   const float length = std::sqrt(dy * dy + dx * dx);
-  if (length < 1e-8f) return false;
+  if (length < kShortestDirection) return false;
   const float reach = (length * s.amount) * strength;
-  if (reach < 0.01f || !std::isfinite(reach)) return false;
+  if (reach < kShortestReach || !std::isfinite(reach)) return false;
   plan.n = SampleCount(c, s, reach);
   // Strength enters twice: once through reach and once more here.
   plan.vx = (dx * strength) * reach;
@@ -129,7 +131,7 @@ struct SamplePositions {
 inline int32_t SampleCoordinate(float step, float pos, int32_t pixel, int32_t limit) {
   const float v = (step * pos + static_cast<float>(pixel)) + 0.5f;
   if (!(v > 0.0f)) return 0;
-  if (v >= 2147483520.0f) return limit;
+  if (v >= kLargestIntFloat) return limit;
   const int32_t t = static_cast<int32_t>(v);
   return t > limit ? limit : t;
 }
@@ -138,11 +140,6 @@ inline int32_t SampleCoordinate(float step, float pos, int32_t pixel, int32_t li
 inline float TaperWeight(float pos, float taper) {
   if (taper > 0.0f) return PowF(1.0f - std::fabs(pos), taper);
   return 1.0f;
-}
-
-// Progress reported before row y when y is a multiple of 50: 60 up to 99.
-inline int32_t RowProgress(int32_t y, int32_t height) {
-  return 60 - static_cast<int32_t>((-40.0f / static_cast<float>(height)) * static_cast<float>(y));
 }
 
 }  // namespace smeartrace

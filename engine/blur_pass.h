@@ -10,6 +10,7 @@
 #include "blur_kernel.h"
 #include "direction_field.h"
 #include "pixel_adapters.h"
+#include "render_progress.h"
 #include "smeartrace_engine.h"
 
 namespace smeartrace {
@@ -32,16 +33,16 @@ bool BlurPixel(const ImageView& input, const BlurSettings& settings, const Pixel
   return FinishPixel<Adapter>(sums, settings.ignore_alpha, out_pixel);
 }
 
-// Blurs rows [row_begin, row_end) of the output, pixel after pixel. Reports progress before
-// every 50th row when `progress` is set.
+// Blurs rows [row_begin, row_end) of the output, pixel after pixel, making the row reports due
+// before each row when `progress` is set.
 template <typename Adapter>
 void BlurRows(const DirectionField& field, const ImageView& input, const ImageView& output,
               const BlurSettings& settings, const BlurConstants& constants, int32_t row_begin, int32_t row_end,
-              const ProgressCallback* progress) {
+              RenderProgress* progress) {
   const int32_t width = output.width;
   const int32_t height = output.height;
   for (int32_t y = row_begin; y < row_end; ++y) {
-    if (progress && *progress && y % 50 == 0) (*progress)(RowProgress(y, height), 100);
+    if (progress) progress->RowsBefore(y);
     const FieldDirection* dir = field.dir_row(y);
     const float* u = field.u_row(y);
     const uint8_t* in_row = input.row(y);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "blur_thresholds.h"
 #include "path_tessellation.h"
 
 namespace smeartrace {
@@ -72,7 +73,7 @@ void BuildDirectionFieldRow(std::span<const PathSample> samples, int32_t y, int3
 
 // The search for one pixel: index of the nearest sample (0 when none is nearer than 1e5 px).
 inline size_t NearestSampleIndex(std::span<const PathSample> samples, float px, float py) {
-  float best = 1e10f;
+  float best = kNoSampleNearer;
   size_t index = 0;
   for (size_t j = 0; j < samples.size(); ++j) {
     const float ddy = py - samples[j].y;

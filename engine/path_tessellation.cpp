@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "render_progress.h"
+
 namespace smeartrace {
 
 int32_t SegmentStepCount(bool dynamic_sampling, int32_t samples, float blur_length, int32_t width, int32_t height) {
@@ -107,15 +109,15 @@ std::vector<PathSample> TessellatePath(std::span<const PF_PathVertex> vertices, 
 }
 
 std::vector<PathSample> TessellateForRender(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
-                                            const BlurSettings& settings, const ProgressCallback& progress) {
+                                            const BlurSettings& settings, RenderProgress& progress) {
   const int32_t steps =
       SegmentStepCount(settings.dynamic_sampling, settings.samples, settings.amount, width, height);
   std::vector<PathSample> samples;
   ReserveSampleList(samples, vertices.size(), steps);
-  if (progress) progress(10, 100);
+  progress.Reach(RenderProgress::kSamplesReserved);
   const std::vector<float> segment_lengths = SegmentLengths(vertices);
   TessellatePath(vertices, steps, segment_lengths, samples);
-  if (progress) progress(30, 100);
+  progress.Reach(RenderProgress::kPathSampled);
   return samples;
 }
 

@@ -9,6 +9,10 @@
 #include "smeartrace_engine.h"
 
 namespace smeartrace {
+class RenderProgress;
+}
+
+namespace smeartrace {
 
 struct PathSample {
   float x, y;          // position on the path, pixels
@@ -33,9 +37,9 @@ void TessellatePath(std::span<const PF_PathVertex> vertices, int32_t steps, std:
                     std::vector<PathSample>& samples);
 
 // The first phase of a render as every schedule runs it: the step count for the output's size, the
-// reserved list (then progress 10), the segment lengths and the samples (then progress 30).
+// reserved list, the segment lengths and the samples, with the progress points between them.
 std::vector<PathSample> TessellateForRender(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
-                                            const BlurSettings& settings, const ProgressCallback& progress);
+                                            const BlurSettings& settings, RenderProgress& progress);
 
 // Convenience form: lengths and samples in one call.
 std::vector<PathSample> TessellatePath(std::span<const PF_PathVertex> vertices, int32_t steps);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "blur_thresholds.h"
 #include "smeartrace_engine.h"
 
 namespace smeartrace {
@@ -113,7 +114,7 @@ inline bool FinishPixel(const SampleSums& sums, bool ignore_alpha, uint8_t* out)
   if (!(sums.w > 0.0f)) return false;
   const float k = 1.0f / sums.w;
   Argb avg{k * sums.a, k * sums.r, k * sums.g, k * sums.b};
-  if (!ignore_alpha && avg.a > 0.0f && avg.a * Adapter::kAlphaScale > 0.001f) {
+  if (!ignore_alpha && avg.a > 0.0f && avg.a * Adapter::kAlphaScale > kLeastOpacityToUnpremultiply) {
     const float m = 1.0f / (avg.a * Adapter::kAlphaScale);
     avg.r = avg.r * m;
     avg.g = avg.g * m;

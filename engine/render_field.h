@@ -1,5 +1,6 @@
-// The direction field a render with these settings uses, for pictures of it: the same phases
-// and the same schedule choice as the engine entry, without the blur.
+// The direction field a render with these settings uses: the same phases and the same schedule
+// choice as the engine entry, without the blur. Pictures of the field (field_picture.h) read it;
+// the tests compare it between schedules cell by cell.
 #pragma once
 
 #include <span>

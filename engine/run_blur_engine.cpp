@@ -1,49 +1,13 @@
-// The engine entry: the choice of schedule, and the literal schedule itself (the fixed sequence
-// of phases, the buffers one render owns, and the progress schedule 0, 10, 30, 40, 60, every 50
-// rows, 100), kept as the reference the fast one is checked against.
-#include <vector>
-
-#include "blur_pass.h"
-#include "direction_field.h"
+// The engine's entry points: the float state every call runs under, the progress reports handed
+// back under the caller's own, and the choice of schedule, for renders and for the field a
+// render uses. The schedules themselves live in reference_schedule.cpp and fast/.
 #include "fast/fast_engine.h"
-#include "field_smoothing.h"
 #include "float_environment.h"
-#include "path_tessellation.h"
+#include "reference_schedule.h"
 #include "render_field.h"
 #include "smeartrace_engine.h"
 
 namespace smeartrace {
-
-namespace {
-
-void Report(const ProgressCallback& progress, int32_t current) {
-  if (progress) progress(current, 100);
-}
-
-template <PixelDepth Depth>
-void RunReferenceEngine(const ProgressCallback& progress, std::span<const PF_PathVertex> vertices,
-                        const ImageView& input, const ImageView& output, const BlurSettings& settings) {
-  using Adapter = typename PixelAdapterFor<Depth>::type;
-  const int32_t width = output.width < 0 ? 0 : output.width;
-  const int32_t height = output.height < 0 ? 0 : output.height;
-
-  Report(progress, 0);
-  // Destroyed in reverse order of making (field, then samples), on every way out.
-  const std::vector<PathSample> samples = TessellateForRender(vertices, width, height, settings, progress);
-
-  DirectionField field(width, height);
-  Report(progress, 40);
-
-  BuildDirectionField(samples, field);
-  if (settings.smoothness > 0.0f) SmoothDirectionField(field, width, height, settings.smoothness);
-  Report(progress, 60);
-
-  const BlurConstants constants = MakeBlurConstants(settings);
-  BlurRows<Adapter>(field, input, output, settings, constants, 0, height, &progress);
-  Report(progress, 100);
-}
-
-}  // namespace
 
 template <PixelDepth Depth>
 void RunBlurEngine(const ProgressCallback& progress, std::span<const PF_PathVertex> vertices, const ImageView& input,
@@ -56,9 +20,11 @@ void RunBlurEngine(const ProgressCallback& progress, std::span<const PF_PathVert
     report = [&progress](int32_t current, int32_t total) {
       PinnedFloatEnvironment::CallAsCaller([&] { progress(current, total); });
     };
+  RenderProgress render_progress(report, output.height);
+  PhaseClock clock(options.timings);
   if (options.schedule == Schedule::kReference)
-    return RunReferenceEngine<Depth>(report, vertices, input, output, settings);
-  fast::RunFastEngine<Depth>(report, vertices, input, output, settings, options);
+    return RunReferenceRender<Depth>(render_progress, clock, vertices, input, output, settings);
+  fast::RunFastRender<Depth>(render_progress, clock, vertices, input, output, settings, options);
 }
 
 template void RunBlurEngine<PixelDepth::kArgb8>(const ProgressCallback&, std::span<const PF_PathVertex>,
@@ -87,12 +53,9 @@ void RunBlurEngine(PixelDepth depth, const ProgressCallback& progress, std::span
 DirectionField BuildRenderField(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
                                 const BlurSettings& settings, const ExecutionOptions& options) {
   const PinnedFloatEnvironment pinned;
-  if (options.schedule != Schedule::kReference) return fast::BuildFieldFast(vertices, width, height, settings, options);
-  width = width < 0 ? 0 : width;
-  height = height < 0 ? 0 : height;
-  DirectionField field = BuildDirectionField(TessellateForRender(vertices, width, height, settings, {}), width, height);
-  if (settings.smoothness > 0.0f) SmoothDirectionField(field, width, height, settings.smoothness);
-  return field;
+  PhaseClock clock(options.timings);
+  if (options.schedule == Schedule::kReference) return BuildReferenceField(clock, vertices, width, height, settings);
+  return fast::BuildFastField(clock, vertices, width, height, settings, options);
 }
 
 }  // namespace smeartrace

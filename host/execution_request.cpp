@@ -16,10 +16,7 @@ SmeartraceExecution AskLoadingProgram() noexcept {
 
 void HandBackTimings(const SmeartraceExecution& request, const PhaseTimings& timings) noexcept {
   if (!request.phase_seconds) return;
-  request.phase_seconds[0] += timings.tessellation;
-  request.phase_seconds[1] += timings.field;
-  request.phase_seconds[2] += timings.smoothing;
-  request.phase_seconds[3] += timings.blur;
+  for (int32_t phase = 0; phase < kPhaseCount; ++phase) request.phase_seconds[phase] += timings.seconds[phase];
 }
 
 }  // namespace smeartrace

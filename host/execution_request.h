@@ -14,7 +14,7 @@ extern "C" {
 struct SmeartraceExecution {
   int32_t struct_size;    // sizeof(SmeartraceExecution), so the record can grow
   int32_t threads;        // 0: one per core; the program may set a count
-  double* phase_seconds;  // null, or four doubles: tessellation, field, smoothing and blur seconds are added to them
+  double* phase_seconds;  // null, or one double per engine phase (Phase, phase_timings.h); its seconds are added
 };
 
 using SmeartraceExecutionRequestFn = void (*)(SmeartraceExecution*);

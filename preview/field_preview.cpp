@@ -1,15 +1,12 @@
-// Runs the engine's own tessellation, field search and smoothing, so the preview shows exactly
-// the field a render of the same size uses; only the colouring is the renderer's.
+// Reads the engine's own picture of the field, so the preview shows exactly the field a render of
+// the same size uses; only the colouring is the renderer's.
 #include "field_preview.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "blur_kernel.h"
-#include "direction_field.h"
-#include "path_tessellation.h"
-#include "render_field.h"
+#include "field_picture.h"
 
 namespace smeartrace::preview {
 namespace {
@@ -38,22 +35,18 @@ void HueToRgb(float hue, float v, uint8_t rgb[3]) {
 
 ArgbImage RenderFieldPreview(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
                              const BlurSettings& settings) {
-  const DirectionField field = BuildRenderField(vertices, width, height, settings);
-
-  // Strength along the path, exactly as the blur pass ramps it.
-  const BlurConstants constants = MakeBlurConstants(settings);
+  const FieldPicture field(vertices, width, height, settings);
 
   ArgbImage image(PixelDepth::kArgb8, width, height);
   for (int32_t y = 0; y < height; ++y) {
-    const FieldDirection* dir = field.dir_row(y);
-    const float* u = field.u_row(y);
     uint8_t* out = image.row(y);
     for (int32_t x = 0; x < width; ++x, out += 4) {
+      const FieldCell cell = field.Cell(x, y);
       // Colour is gathered from behind the pixel (Reverse off), so the smear runs along the
       // field's direction; with Reverse on it runs against it.
-      const float dx = settings.not_reversed ? dir[x].dir_x : -dir[x].dir_x;
-      const float dy = settings.not_reversed ? dir[x].dir_y : -dir[x].dir_y;
-      const float s = Strength(constants, u[x]);
+      const float dx = settings.not_reversed ? cell.dir_x : -cell.dir_x;
+      const float dy = settings.not_reversed ? cell.dir_y : -cell.dir_y;
+      const float s = cell.strength;
       const float length2 = dx * dx + dy * dy;
       // The samples reach L^2 s^2 of the blur length from the pixel.
       const float reach = std::clamp(length2 * s * s, 0.0f, 1.0f);
@@ -63,8 +56,8 @@ ArgbImage RenderFieldPreview(std::span<const PF_PathVertex> vertices, int32_t wi
     }
   }
   // The path in white, at the points the field was built from.
-  for (const PathSample& sample : TessellateForRender(vertices, width, height, settings, {})) {
-    const long x = std::lround(sample.x), y = std::lround(sample.y);
+  for (const PathPoint& point : RenderPathPoints(vertices, width, height, settings)) {
+    const long x = std::lround(point.x), y = std::lround(point.y);
     if (x < 0 || y < 0 || x >= width || y >= height) continue;
     uint8_t* p = image.row(static_cast<int32_t>(y)) + 4 * x;
     p[1] = p[2] = p[3] = 255;

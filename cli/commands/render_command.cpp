@@ -188,7 +188,7 @@ class WriteQueue {
 
 struct FrameTimes {
   double read = 0.0, write = 0.0;
-  EnginePhaseSeconds engine;
+  PhaseTimings engine;
 };
 
 // Light stored at zero alpha (an additive glow in an EXR) that the render changed is not in the
@@ -205,18 +205,23 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 void PrintTimings(const std::vector<Frame>& frames, const std::vector<FrameTimes>& times, bool sequence) {
   auto line = [](const std::string& label, const FrameTimes& t) {
-    std::fprintf(stderr,
-                 "%s: read %.3f s, tessellation %.3f s, field %.3f s, smoothing %.3f s, blur %.3f s, write %.3f s\n",
-                 label.c_str(), t.read, t.engine.tessellation, t.engine.field, t.engine.smoothing, t.engine.blur,
-                 t.write);
+    char part[64];
+    std::string text = label + ": read ";
+    std::snprintf(part, sizeof part, "%.3f s", t.read);
+    text += part;
+    for (int32_t phase = 0; phase < kPhaseCount; ++phase) {
+      std::snprintf(part, sizeof part, ", %s %.3f s", kPhaseNames[phase], t.engine.seconds[phase]);
+      text += part;
+    }
+    std::snprintf(part, sizeof part, ", write %.3f s\n", t.write);
+    std::fputs((text + part).c_str(), stderr);
   };
   FrameTimes total;
   for (size_t i = 0; i < frames.size(); ++i) {
     const FrameTimes& t = times[i];
     if (sequence) line("frame " + std::to_string(frames[i].number), t);
     total.read += t.read, total.write += t.write;
-    total.engine.tessellation += t.engine.tessellation, total.engine.field += t.engine.field;
-    total.engine.smoothing += t.engine.smoothing, total.engine.blur += t.engine.blur;
+    total.engine += t.engine;
   }
   line(sequence ? "all frames" : "timings", total);
 }

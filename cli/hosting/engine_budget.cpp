@@ -14,13 +14,11 @@ struct EngineBudgetAccess {
   static void Answer(SmeartraceExecution* request) {
     if (!current || !request || request->struct_size < static_cast<int32_t>(sizeof(SmeartraceExecution))) return;
     request->threads = current->threads_;
-    if (current->timings_) request->phase_seconds = &current->timings_->tessellation;
+    if (current->timings_) request->phase_seconds = current->timings_->seconds;
   }
 };
 
-static_assert(sizeof(EnginePhaseSeconds) == 4 * sizeof(double), "four doubles in the module's order");
-
-ScopedEngineBudget::ScopedEngineBudget(int32_t threads, EnginePhaseSeconds* timings)
+ScopedEngineBudget::ScopedEngineBudget(int32_t threads, PhaseTimings* timings)
     : threads_(threads), timings_(timings), outer_(current) {
   current = this;
 }

@@ -4,24 +4,21 @@
 
 #include <cstdint>
 
-namespace smeartrace::cli {
+#include "phase_timings.h"
 
-// Engine phase times of one frame, in seconds.
-struct EnginePhaseSeconds {
-  double tessellation = 0.0, field = 0.0, smoothing = 0.0, blur = 0.0;
-};
+namespace smeartrace::cli {
 
 class ScopedEngineBudget {
  public:
   // `threads` 0 means one per core; `timings` may be null.
-  ScopedEngineBudget(int32_t threads, EnginePhaseSeconds* timings);
+  ScopedEngineBudget(int32_t threads, PhaseTimings* timings);
   ~ScopedEngineBudget();
   ScopedEngineBudget(const ScopedEngineBudget&) = delete;
   ScopedEngineBudget& operator=(const ScopedEngineBudget&) = delete;
 
  private:
   int32_t threads_;
-  EnginePhaseSeconds* timings_;
+  PhaseTimings* timings_;
   const ScopedEngineBudget* outer_;
   friend struct EngineBudgetAccess;
 };

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "path_tessellation.h"
+#include "field_picture.h"
 
 namespace smeartrace::cli {
 namespace {
@@ -65,7 +65,7 @@ bool MeetsImage(std::span<const PF_PathVertex> vertices, int32_t width, int32_t 
 
 std::vector<std::string> PathWarnings(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
                                       const BlurSettings& settings) {
-  if (TessellateForRender(vertices, width, height, settings, {}).empty()) {
+  if (RenderPathPoints(vertices, width, height, settings).empty()) {
     return {"the path has zero length, so the render leaves the image unchanged"};
   }
   if (width > 0 && height > 0 && !MeetsImage(vertices, width, height)) {

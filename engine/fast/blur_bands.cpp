@@ -1,5 +1,5 @@
-// Row planning, batching and finishing around the vector loop of the blur, and the progress
-// schedule of the pass: the report due before row y is made once every row above y is done.
+// Row planning, batching and finishing around the vector loop of the blur, in tasks of ten rows
+// walked tile by tile; the report due before row y is made once every row above y is done.
 #include "fast/blur_bands.h"
 
 #include <algorithm>
@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "blur_pass.h"
-#include "fast/bands.h"
+#include "fast/chunks.h"
 #include "fast/taper_table.h"
+#include "fast/vector_loops.h"
 #include "pixel_adapters.h"
 #include "thread_pool.h"
 
@@ -17,7 +18,6 @@ namespace smeartrace::fast {
 
 namespace {
 
-constexpr int32_t kProgressRows = 50;  // a report before every 50th row
 // A band is walked in tiles of this many columns, row by row within a tile: the pixels a tile's
 // samples read (the tile swept along the blur) then stay in the processor's cache while the
 // tile's rows use them, where whole rows would sweep the image several times over.
@@ -26,27 +26,27 @@ constexpr int32_t kColumnsPerTile = 64;
 static_assert(sizeof(FieldDirection) == 2 * sizeof(float), "the plan reads dir_x, dir_y pairs as floats");
 
 template <typename Adapter>
-BlurBatchFn BatchKernel(const KernelSet& kernels) {
-  if constexpr (Adapter::kDepth == PixelDepth::kArgb8) return kernels.blur_batch_8;
-  else if constexpr (Adapter::kDepth == PixelDepth::kArgb16) return kernels.blur_batch_16;
-  else return kernels.blur_batch_float;
+BlurBatchFn BatchLoop(const BlurLoops& loops) {
+  if constexpr (Adapter::kDepth == PixelDepth::kArgb8) return loops.batch_8;
+  else if constexpr (Adapter::kDepth == PixelDepth::kArgb16) return loops.batch_16;
+  else return loops.batch_float;
 }
 
 }  // namespace
 
 template <typename Adapter>
 BandBlur<Adapter>::BandBlur(const ImageView& input, const ImageView& output, const BlurSettings& settings,
-                            const BlurConstants& constants, const KernelSet& kernels, ThreadPool& pool,
-                            const ProgressCallback& progress)
+                            const BlurConstants& constants, const VectorLoops& loops, ThreadPool& pool,
+                            RenderProgress& progress)
     : input_(input),
       output_(output),
       settings_(settings),
       constants_(constants),
-      kernels_(kernels),
+      plan_loop_(loops.blur.plan_span),
       pool_(pool),
       progress_(progress),
       table_(settings, constants, pool),
-      batch_kernel_(BatchKernel<Adapter>(kernels)) {
+      batch_loop_(BatchLoop<Adapter>(loops.blur)) {
   const int32_t width = output.width, height = std::max(output.height, 0);
   rows_.resize(static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y) rows_[static_cast<size_t>(y)] = input.row(y);
@@ -57,14 +57,6 @@ BandBlur<Adapter>::BandBlur(const ImageView& input, const ImageView& output, con
   const int64_t farthest_row = static_cast<int64_t>(std::max(height - 1, 0)) * input.stride;
   offsets_fit_ = (farthest_row < 0 ? -farthest_row : farthest_row) + static_cast<int64_t>(width) * Adapter::kBytes <=
                  INT32_MAX;
-}
-
-template <typename Adapter>
-void BandBlur<Adapter>::ReportUpTo(int32_t rows_done) {
-  const int32_t height = output_.height;
-  for (; next_report_ < height && next_report_ <= rows_done;
-       next_report_ = static_cast<int32_t>(std::min<int64_t>(height, int64_t{next_report_} + kProgressRows)))
-    if (progress_) progress_(RowProgress(next_report_, height), 100);
 }
 
 template <typename Adapter>
@@ -90,7 +82,7 @@ void BandBlur<Adapter>::Span(int32_t y, int32_t x_begin, int32_t x_end, const Fi
                                b.plan_n.data(),
                                b.plan_vx.data(),
                                b.plan_vy.data()};
-  kernels_.plan_span(plan_args);
+  plan_loop_(plan_args);
   int32_t count = 0;
   int32_t last_n = 0;
   float last_scale = 0.0f;
@@ -123,45 +115,34 @@ void BandBlur<Adapter>::Span(int32_t y, int32_t x_begin, int32_t x_end, const Fi
                            settings_.not_reversed, settings_.ignore_alpha, Adapter::kAlphaScale,
                            Adapter::kIgnoreAlphaThreshold, y, width - 1, height - 1, rows_.data(), offsets_fit_,
                            input_.stride, in_row, out_row};
-  batch_kernel_(args);
+  batch_loop_(args);
 }
 
 template <typename Adapter>
 void BandBlur<Adapter>::Rows(int32_t y_begin, int32_t y_end, const FieldRows& field) {
   if (y_end <= y_begin) return;
-  ReportUpTo(y_begin);
-  const int32_t tiles = BandCount(output_.width, kColumnsPerTile);
-  pool_.Run(
-      BandCount(y_end - y_begin, kRowsPerTask),
-      [&](int32_t task, int32_t slot) {
+  progress_.RowsBefore(y_begin);
+  RunInChunks(
+      pool_, y_end - y_begin, kRowsPerTask,
+      [&](int32_t first, int32_t last, int32_t slot) {
         RowBatch& b = batches_[static_cast<size_t>(slot)];
-        const int32_t first = y_begin + BandBegin(task, kRowsPerTask);
-        const int32_t last = y_begin + BandEnd(task, kRowsPerTask, y_end - y_begin);
-        for (int32_t tile = 0; tile < tiles; ++tile) {
-          const int32_t x_begin = BandBegin(tile, kColumnsPerTile), x_end = BandEnd(tile, kColumnsPerTile, output_.width);
-          for (int32_t y = first; y < last; ++y) Span(y, x_begin, x_end, field, b);
-        }
+        ForEachChunk(output_.width, kColumnsPerTile, [&](int32_t x_begin, int32_t x_end) {
+          for (int32_t y = y_begin + first; y < y_begin + last; ++y) Span(y, x_begin, x_end, field, b);
+        });
       },
-      [&](int32_t prefix) {
-        ReportUpTo(prefix == 0 ? y_begin : y_begin + BandEnd(prefix - 1, kRowsPerTask, y_end - y_begin));
-      });
-}
-
-template <typename Adapter>
-void BandBlur<Adapter>::Finish() {
-  if (output_.height > 0) ReportUpTo(output_.height - 1);
+      [&](int32_t done) { progress_.RowsBefore(y_begin + done); });
 }
 
 template <typename Adapter>
 void BlurBands(const DirectionField& field, const ImageView& input, const ImageView& output,
-               const BlurSettings& settings, const BlurConstants& constants, const KernelSet& kernels,
-               ThreadPool& pool, const ProgressCallback& progress) {
+               const BlurSettings& settings, const BlurConstants& constants, const VectorLoops& loops,
+               ThreadPool& pool) {
   if (output.height <= 0) return;
   // Everything is allocated before the first output pixel is written.
-  BandBlur<Adapter> blur(input, output, settings, constants, kernels, pool, progress);
+  RenderProgress silent = RenderProgress::Silent();
+  BandBlur<Adapter> blur(input, output, settings, constants, loops, pool, silent);
   DirectionField& rows = const_cast<DirectionField&>(field);  // only read
   blur.Rows(0, output.height, FieldRows::Of(rows));
-  blur.Finish();
 }
 
 template class BandBlur<Argb8Adapter>;
@@ -169,12 +150,10 @@ template class BandBlur<Argb16Adapter>;
 template class BandBlur<ArgbFloatAdapter>;
 
 template void BlurBands<Argb8Adapter>(const DirectionField&, const ImageView&, const ImageView&, const BlurSettings&,
-                                      const BlurConstants&, const KernelSet&, ThreadPool&, const ProgressCallback&);
-template void BlurBands<Argb16Adapter>(const DirectionField&, const ImageView&, const ImageView&,
-                                       const BlurSettings&, const BlurConstants&, const KernelSet&, ThreadPool&,
-                                       const ProgressCallback&);
-template void BlurBands<ArgbFloatAdapter>(const DirectionField&, const ImageView&, const ImageView&,
-                                          const BlurSettings&, const BlurConstants&, const KernelSet&, ThreadPool&,
-                                          const ProgressCallback&);
+                                      const BlurConstants&, const VectorLoops&, ThreadPool&);
+template void BlurBands<Argb16Adapter>(const DirectionField&, const ImageView&, const ImageView&, const BlurSettings&,
+                                      const BlurConstants&, const VectorLoops&, ThreadPool&);
+template void BlurBands<ArgbFloatAdapter>(const DirectionField&, const ImageView&, const ImageView&, const BlurSettings&,
+                                      const BlurConstants&, const VectorLoops&, ThreadPool&);
 
 }  // namespace smeartrace::fast

@@ -1,42 +1,22 @@
-// The fast render sequence. Every buffer is made before the blur pass writes its first pixel, so
-// running out of memory still leaves the output untouched.
+// The fast schedule's work for each phase of a render or a picture of its field. Every buffer is
+// made before the blur writes its first pixel, so running out of memory still leaves the output
+// untouched.
 #include "fast/fast_engine.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <vector>
 
 #include "blur_kernel.h"
-#include "cpu_features.h"
-#include "fast/bands.h"
 #include "fast/blur_bands.h"
-#include "fast/kernels.h"
-#include "fast/nearest_sample_search.h"
-#include "fast/smoothing_bands.h"
-#include "path_tessellation.h"
+#include "fast/chunks.h"
+#include "fast/field_bands.h"
+#include "fast/vector_loops.h"
 #include "pixel_adapters.h"
+#include "render_phases.h"
 #include "thread_pool.h"
 
 namespace smeartrace::fast {
-
-const KernelSet& KernelsFor(VectorIsa wish) {
-#if defined(__x86_64__) || defined(_M_X64)
-  switch (ChooseVectorPath(wish)) {
-    case VectorPath::kAvx512:
-      return kAvx512Kernels;
-    case VectorPath::kAvx2:
-      return kAvx2Kernels;
-    case VectorPath::kSse2:
-      return kSse2Kernels;
-    case VectorPath::kScalar:
-      break;
-  }
-#else
-  (void)wish;
-#endif
-  return kScalarKernels;
-}
 
 namespace {
 
@@ -48,7 +28,7 @@ class PoolForCall {
       pool_ = options.pool;
       return;
     }
-    const int32_t useful = std::max(1, BandCount(height, kTileSize));
+    const int32_t useful = std::max(1, ChunkCount(std::max(height, 0), kTileSize));
     own_.emplace(std::min(ResolveThreadCount(options.threads), useful));
     pool_ = &*own_;
   }
@@ -59,130 +39,114 @@ class PoolForCall {
   ThreadPool* pool_ = nullptr;
 };
 
-// Adds the time since the last mark to a phase, when timings are asked for.
-class PhaseClock {
+// Rows of the image a render takes at a time: a multiple of the rows between progress reports,
+// with enough blur tasks to keep every thread busy.
+int32_t RenderBandRows(const ThreadPool& pool) {
+  constexpr int32_t kPer = RenderProgress::kRowsPerReport;
+  const int32_t wanted = std::max(100, 4 * BandBlur<Argb8Adapter>::kRowsPerTask * pool.size());
+  return (wanted + kPer - 1) / kPer * kPer;
+}
+
+// The rows a render of `output` takes at a time. Sizes whose whole field could not be addressed
+// are refused as the literal schedule refuses them, though only a band of it is kept.
+int32_t RenderBand(const ImageView& output, const ThreadPool& pool) {
+  FieldCellCount(output.width, output.height);
+  return std::min(RenderBandRows(pool), std::max(output.height, 1));
+}
+
+// A render goes down the image a band of rows at a time: the field rows a band needs are found
+// (and smoothed across) just before its pixels are blurred, in a few rows of field that are
+// reused all the way down, instead of a field as large as the image.
+template <typename Adapter>
+class RenderWork {
  public:
-  explicit PhaseClock(PhaseTimings* timings) : timings_(timings), last_(Now()) {}
-  void Mark(double PhaseTimings::*phase) {
-    if (!timings_) return;
-    const auto now = Now();
-    timings_->*phase += std::chrono::duration<double>(now - last_).count();
-    last_ = now;
+  RenderWork(std::span<const PathSample> samples, const ImageView& input, const ImageView& output,
+             const BlurSettings& settings, const VectorLoops& loops, ThreadPool& pool, RenderProgress& progress,
+             PhaseClock& clock)
+      : band_(RenderBand(output, pool)),
+        band_cells_(output.width, std::min(output.height, band_), DirectionField::Unset{}),
+        band_rows_(FieldRows::Of(band_cells_)),
+        field_(samples, settings, output.width, output.height, band_, band_rows_, loops, pool, clock),
+        blur_(input, output, settings, MakeBlurConstants(settings), loops, pool, progress),
+        clock_(clock) {}
+  RenderWork(const RenderWork&) = delete;
+  RenderWork& operator=(const RenderWork&) = delete;
+
+  int32_t BandRows() const { return field_.band(); }
+  void Field(int32_t y0, int32_t y1) { field_.Rows(y0, y1); }
+  void Blur(int32_t y0, int32_t y1) {
+    blur_.Rows(y0, y1, band_rows_);
+    clock_.Mark(Phase::kBlur);
   }
 
  private:
-  static std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
-  PhaseTimings* timings_;
-  std::chrono::steady_clock::time_point last_;
+  int32_t band_;
+  DirectionField band_cells_;
+  const FieldRows band_rows_;
+  FieldBands field_;
+  BandBlur<Adapter> blur_;
+  PhaseClock& clock_;
 };
 
-void Report(const ProgressCallback& progress, int32_t current) {
-  if (progress) progress(current, 100);
-}
+// A picture of the field takes the whole image as one band, found and smoothed in place.
+class FieldWork {
+ public:
+  FieldWork(std::span<const PathSample> samples, const BlurSettings& settings, DirectionField& field,
+            const VectorLoops& loops, ThreadPool& pool, PhaseClock& clock)
+      : field_(samples, settings, field.width, field.height, field.height, FieldRows::Of(field), loops, pool, clock) {}
+  FieldWork(const FieldWork&) = delete;
+  FieldWork& operator=(const FieldWork&) = delete;
 
-// Rows of the image a render takes at a time: a multiple of the 50 rows between progress
-// reports, with enough ten-row blur tasks to keep every thread busy.
-int32_t BandRows(const ThreadPool& pool) {
-  const int32_t wanted = std::max(100, 40 * pool.size());
-  return (wanted + 49) / 50 * 50;
-}
+  int32_t BandRows() const { return field_.band(); }
+  void Field(int32_t y0, int32_t y1) { field_.Rows(y0, y1); }
+
+ private:
+  FieldBands field_;
+};
 
 }  // namespace
 
-// The render goes down the image a band of rows at a time: the field rows a band needs are
-// found (and smoothed across) just before its pixels are blurred, in a few rows of field that are
-// reused all the way down, instead of a field as large as the image. Each field row is still
-// computed once, and each cell with the literal operations. The reports of the field phases
-// (40 and 60) come in their order before the first band.
 template <PixelDepth Depth>
-void RunFastEngine(const ProgressCallback& progress, std::span<const PF_PathVertex> vertices, const ImageView& input,
-                   const ImageView& output, const BlurSettings& settings, const ExecutionOptions& options) {
+void RunFastRender(RenderProgress& progress, PhaseClock& clock, std::span<const PF_PathVertex> vertices,
+                   const ImageView& input, const ImageView& output, const BlurSettings& settings,
+                   const ExecutionOptions& options) {
   using Adapter = typename PixelAdapterFor<Depth>::type;
-  PhaseClock clock(options.timings);
-  const int32_t width = std::max(output.width, 0);
-  const int32_t height = std::max(output.height, 0);
-  const KernelSet& kernels = KernelsFor(options.vector_isa);
-  PoolForCall pool_for_call(options, height);
-  ThreadPool& pool = pool_for_call.get();
-
-  Report(progress, 0);
-  const std::vector<PathSample> samples = TessellateForRender(vertices, width, height, settings, progress);
-  clock.Mark(&PhaseTimings::tessellation);
-
-  // Everything is allocated here, before the first output pixel is written. Sizes whose whole
-  // field could not be addressed are refused as the literal schedule refuses them, though only
-  // a band of it is kept.
-  FieldCellCount(width, height);
-  const int32_t band = std::min(BandRows(pool), std::max(height, 1));
-  NearestSampleSearch search(samples, width, pool.size());
-  FieldSmoother smoother(settings.smoothness > 0.0f ? settings.smoothness : 0.0f, width, height, band, pool.size(),
-                         kernels);
-  const int32_t r = smoother.active() ? smoother.radius() : 0;
-  // Smoothing needs the rows within the radius above and below a band: a ring of them, row y
-  // in slot y mod its size; the band's own smoothed rows go to a second block.
-  DirectionField ring_cells(width, smoother.active() ? std::min(height, band + 2 * r) : 0, DirectionField::Unset{});
-  DirectionField band_cells(width, std::min(height, band), DirectionField::Unset{});
-  const FieldRows ring = FieldRows::Of(ring_cells);
-  const FieldRows band_rows = FieldRows::Of(band_cells);
   ImageView out = output;
-  out.width = width;
-  out.height = height;
-  const BlurConstants constants = MakeBlurConstants(settings);
-  BandBlur<Adapter> blur(input, out, settings, constants, kernels, pool, progress);
-  clock.Mark(&PhaseTimings::field);
-
-  Report(progress, 40);
-  Report(progress, 60);
-  int32_t built = 0;  // smoothing: ring rows [0, built) have been found and smoothed across
-  for (int32_t y0 = 0; y0 < height; y0 += band) {
-    const int32_t y1 = std::min(height, y0 + band);
-    if (smoother.active()) {
-      const int32_t needed = std::min(height, y1 + r);
-      search.FillRows(built, needed, ring, kernels, pool);
-      clock.Mark(&PhaseTimings::field);
-      smoother.Horizontal(built, needed, ring, pool);
-      built = needed;
-      smoother.Vertical(y0, y1, ring, band_rows, pool);
-      clock.Mark(&PhaseTimings::smoothing);
-    } else {
-      search.FillRows(y0, y1, band_rows, kernels, pool);
-      clock.Mark(&PhaseTimings::field);
-    }
-    blur.Rows(y0, y1, band_rows);
-    clock.Mark(&PhaseTimings::blur);
-  }
-  blur.Finish();
-  clock.Mark(&PhaseTimings::blur);
-  Report(progress, 100);
+  out.width = std::max(output.width, 0);
+  out.height = std::max(output.height, 0);
+  const VectorLoops& loops = ChooseVectorLoops(options.vector_isa);
+  PoolForCall pool_for_call(options, out.height);
+  ThreadPool& pool = pool_for_call.get();
+  RunPhases(vertices, out.width, out.height, settings, progress, clock, [&](std::span<const PathSample> samples) {
+    return RenderWork<Adapter>(samples, input, out, settings, loops, pool, progress, clock);
+  });
 }
 
-template void RunFastEngine<PixelDepth::kArgb8>(const ProgressCallback&, std::span<const PF_PathVertex>,
+template void RunFastRender<PixelDepth::kArgb8>(RenderProgress&, PhaseClock&, std::span<const PF_PathVertex>,
                                                 const ImageView&, const ImageView&, const BlurSettings&,
                                                 const ExecutionOptions&);
-template void RunFastEngine<PixelDepth::kArgb16>(const ProgressCallback&, std::span<const PF_PathVertex>,
+template void RunFastRender<PixelDepth::kArgb16>(RenderProgress&, PhaseClock&, std::span<const PF_PathVertex>,
                                                  const ImageView&, const ImageView&, const BlurSettings&,
                                                  const ExecutionOptions&);
-template void RunFastEngine<PixelDepth::kArgbFloat>(const ProgressCallback&, std::span<const PF_PathVertex>,
+template void RunFastRender<PixelDepth::kArgbFloat>(RenderProgress&, PhaseClock&, std::span<const PF_PathVertex>,
                                                     const ImageView&, const ImageView&, const BlurSettings&,
                                                     const ExecutionOptions&);
 
-DirectionField BuildFieldFast(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
-                              const BlurSettings& settings, const ExecutionOptions& options) {
-  PhaseClock clock(options.timings);
+DirectionField BuildFastField(PhaseClock& clock, std::span<const PF_PathVertex> vertices, int32_t width,
+                              int32_t height, const BlurSettings& settings, const ExecutionOptions& options) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   PoolForCall pool_for_call(options, height);
   ThreadPool& pool = pool_for_call.get();
-  const KernelSet& kernels = KernelsFor(options.vector_isa);
-  const std::vector<PathSample> samples = TessellateForRender(vertices, width, height, settings, {});
-  clock.Mark(&PhaseTimings::tessellation);
-  // Unset: the search writes every cell, each band on its own thread, so the pages are first
-  // touched in parallel.
-  DirectionField field(width, height, DirectionField::Unset{});
-  BuildDirectionFieldFast(samples, field, kernels, pool);
-  clock.Mark(&PhaseTimings::field);
-  if (settings.smoothness > 0.0f) SmoothDirectionFieldFast(field, settings.smoothness, kernels, pool);
-  clock.Mark(&PhaseTimings::smoothing);
+  const VectorLoops& loops = ChooseVectorLoops(options.vector_isa);
+  RenderProgress silent = RenderProgress::Silent();
+  DirectionField field;
+  RunPhases(vertices, width, height, settings, silent, clock, [&](std::span<const PathSample> samples) {
+    // Unset: the search writes every cell, each band on its own thread, so the pages are first
+    // touched in parallel.
+    field = DirectionField(width, height, DirectionField::Unset{});
+    return FieldWork(samples, settings, field, loops, pool, clock);
+  });
   return field;
 }
 

@@ -1,4 +1,4 @@
-// One-lane stand-in for the vector wrappers, so the kernel bodies also build where there are no
+// One-lane stand-in for the vector wrappers, so the loop bodies also build where there are no
 // x86 vector instructions (WebAssembly, other processors). Internal linkage only.
 #pragma once
 

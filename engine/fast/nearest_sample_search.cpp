@@ -11,7 +11,9 @@
 #include <cmath>
 #include <limits>
 
-#include "fast/bands.h"
+#include "blur_thresholds.h"
+#include "fast/chunks.h"
+#include "fast/vector_loops.h"
 #include "thread_pool.h"
 
 namespace smeartrace::fast {
@@ -19,8 +21,6 @@ namespace smeartrace::fast {
 namespace {
 
 constexpr int32_t kLeafSize = 8;
-// The literal search starts from this distance: a sample no nearer never wins.
-constexpr float kFarthest = 1e10f;
 
 // Smallest |fl(p - s)| for p in [lo, hi] and s in [s_min, s_max].
 float AxisGap(float lo, float hi, float s_min, float s_max) {
@@ -87,7 +87,7 @@ int32_t SampleTree::TileCandidates(int32_t x0, int32_t y0, int32_t x1, int32_t y
   };
 
   // Depth first, nearer child first, so the upper bound tightens early.
-  float upper = kFarthest;
+  float upper = kNoSampleNearer;  // where the literal search starts: a sample no nearer never wins
   int32_t stack[64];
   int32_t depth = 0;
   stack[depth++] = 0;
@@ -153,11 +153,11 @@ NearestSampleSearch::NearestSampleSearch(std::span<const PathSample> samples, in
   }
 }
 
-void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRows& rows, const KernelSet& kernels,
+void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRows& rows, const VectorLoops& loops,
                                    ThreadPool& pool) {
   if (width_ <= 0 || y_end <= y_begin) return;
   if (samples_.empty()) {  // no sample to take: every cell is zero
-    pool.Run(y_end - y_begin, [&](int32_t i, int32_t) {
+    RunInChunks(pool, y_end - y_begin, 1, [&](int32_t i, int32_t, int32_t) {
       std::fill_n(rows.dir_row(y_begin + i), width_, FieldDirection{0.0f, 0.0f});
       std::fill_n(rows.u_row(y_begin + i), width_, 0.0f);
     });
@@ -169,20 +169,17 @@ void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRo
     }
     return;
   }
-  const int32_t tile_rows = BandCount(y_end - y_begin, kTileSize);
-  const int32_t tile_cols = BandCount(width_, kTileSize);
-  pool.Run(tile_rows, [&](int32_t tile_row, int32_t slot) {
+  RunInChunks(pool, y_end - y_begin, kTileSize, [&](int32_t row_begin, int32_t row_end, int32_t slot) {
     Scratch& s = scratch_[static_cast<size_t>(slot)];
-    const int32_t y0 = y_begin + BandBegin(tile_row, kTileSize);
-    const int32_t height = BandEnd(tile_row, kTileSize, y_end - y_begin) - BandBegin(tile_row, kTileSize);
-    for (int32_t tile_col = 0; tile_col < tile_cols; ++tile_col) {
-      const int32_t x0 = BandBegin(tile_col, kTileSize);
-      const int32_t cols = BandEnd(tile_col, kTileSize, width_) - x0;
+    const int32_t y0 = y_begin + row_begin;
+    const int32_t height = row_end - row_begin;
+    ForEachChunk(width_, kTileSize, [&](int32_t x0, int32_t x_end) {
+      const int32_t cols = x_end - x0;
       const int32_t count = tree_.TileCandidates(x0, y0, x0 + cols - 1, y0 + height - 1, s.cx.data(), s.cy.data(),
                                                  s.ci.data(), s.leaves);
       const ScanTileArgs args{s.cx.data(), s.cy.data(), s.ci.data(), count, x0, y0, cols, height, s.index.data(),
                               kTileSize};
-      kernels.scan_tile(args);
+      loops.scan_tile(args);
       for (int32_t ty = 0; ty < height; ++ty) {
         FieldDirection* dir = rows.dir_row(y0 + ty) + x0;
         float* u = rows.u_row(y0 + ty) + x0;
@@ -193,14 +190,8 @@ void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRo
           u[tx] = nearest.u;
         }
       }
-    }
+    });
   });
-}
-
-void BuildDirectionFieldFast(std::span<const PathSample> samples, DirectionField& field, const KernelSet& kernels,
-                             ThreadPool& pool) {
-  NearestSampleSearch search(samples, field.width, pool.size());
-  search.FillRows(0, field.height, FieldRows::Of(field), kernels, pool);
 }
 
 }  // namespace smeartrace::fast

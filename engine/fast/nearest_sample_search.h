@@ -9,7 +9,6 @@
 
 #include "direction_field.h"
 #include "fast/field_rows.h"
-#include "fast/kernels.h"
 #include "path_tessellation.h"
 
 namespace smeartrace {
@@ -17,6 +16,8 @@ class ThreadPool;
 }
 
 namespace smeartrace::fast {
+
+struct VectorLoops;
 
 // Tiles are square, this many pixels a side (a multiple of every lane count).
 inline constexpr int32_t kTileSize = 8;
@@ -56,8 +57,7 @@ class SampleTree {
 class NearestSampleSearch {
  public:
   NearestSampleSearch(std::span<const PathSample> samples, int32_t width, int32_t threads);
-  void FillRows(int32_t y_begin, int32_t y_end, const FieldRows& rows, const KernelSet& kernels,
-                ThreadPool& pool);
+  void FillRows(int32_t y_begin, int32_t y_end, const FieldRows& rows, const VectorLoops& loops, ThreadPool& pool);
 
  private:
   struct Scratch {
@@ -70,10 +70,5 @@ class NearestSampleSearch {
   SampleTree tree_;
   std::vector<Scratch> scratch_;
 };
-
-// Writes every cell of `field` (made unset) with its pixel's nearest sample, as the exhaustive
-// search does, or with zero when there is no sample, using the threads of `pool`.
-void BuildDirectionFieldFast(std::span<const PathSample> samples, DirectionField& field, const KernelSet& kernels,
-                             ThreadPool& pool);
 
 }  // namespace smeartrace::fast

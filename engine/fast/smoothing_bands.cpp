@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "fast/bands.h"
+#include "fast/chunks.h"
+#include "fast/vector_loops.h"
 #include "field_smoothing.h"
 #include "thread_pool.h"
 
@@ -14,13 +15,13 @@ constexpr int32_t kRowsPerTask = 16;
 }  // namespace
 
 FieldSmoother::FieldSmoother(float smoothness, int32_t width, int32_t height, int32_t most_rows, int32_t threads,
-                             const KernelSet& kernels)
+                             const VectorLoops& loops)
     : weights_(SmoothingWeights(smoothness)),
       width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       // Four vectors of lanes a strip keeps enough sums in flight; never fewer than 32 columns.
-      strip_width_(std::max(32, 4 * kernels.lanes)),
-      kernels_(kernels) {
+      strip_width_(std::max(32, 4 * loops.lanes)),
+      loops_(loops) {
   if (weights_.empty() || width_ == 0 || height_ == 0) {
     weights_.clear();
     return;
@@ -46,11 +47,10 @@ FieldSmoother::FieldSmoother(float smoothness, int32_t width, int32_t height, in
 void FieldSmoother::Horizontal(int32_t y_begin, int32_t y_end, const FieldRows& rows, ThreadPool& pool) {
   if (!active() || y_end <= y_begin) return;
   const int32_t r = radius_, width = width_;
-  pool.Run(BandCount(y_end - y_begin, kRowsPerTask), [&](int32_t task, int32_t slot) {
+  RunInChunks(pool, y_end - y_begin, kRowsPerTask, [&](int32_t first, int32_t last, int32_t slot) {
     PaddedLine& in = row_in_[static_cast<size_t>(slot)];
     PaddedLine& out = row_out_[static_cast<size_t>(slot)];
-    const int32_t last = y_begin + BandEnd(task, kRowsPerTask, y_end - y_begin);
-    for (int32_t y = y_begin + BandBegin(task, kRowsPerTask); y < last; ++y) {
+    for (int32_t y = y_begin + first; y < y_begin + last; ++y) {
       FieldDirection* dir = rows.dir_row(y);
       float* u = rows.u_row(y);
       for (int64_t i = -r; i < int64_t{width} + r; ++i) {
@@ -63,7 +63,7 @@ void FieldSmoother::Horizontal(int32_t y_begin, int32_t y_end, const FieldRows& 
       const FilterLineArgs args{{in.channel[0].data() + r, in.channel[1].data() + r, in.channel[2].data() + r},
                                 {out.channel[0].data(), out.channel[1].data(), out.channel[2].data()},
                                 1, width, weights_.data(), r, f_};
-      kernels_.filter_line(args);
+      loops_.filter_line(args);
       for (int32_t x = 0; x < width; ++x) {
         dir[x] = FieldDirection{out.channel[0][static_cast<size_t>(x)], out.channel[1][static_cast<size_t>(x)]};
         u[x] = out.channel[2][static_cast<size_t>(x)];
@@ -76,11 +76,10 @@ void FieldSmoother::Vertical(int32_t y_begin, int32_t y_end, const FieldRows& fr
                              ThreadPool& pool) {
   if (!active() || y_end <= y_begin) return;
   const int32_t r = radius_, strip_width = strip_width_;
-  pool.Run(BandCount(width_, strip_width), [&](int32_t strip, int32_t slot) {
+  RunInChunks(pool, width_, strip_width, [&](int32_t x0, int32_t x_end, int32_t slot) {
     PaddedLine& in = strip_in_[static_cast<size_t>(slot)];
     PaddedLine& out = strip_out_[static_cast<size_t>(slot)];
-    const int32_t x0 = BandBegin(strip, strip_width);
-    const int32_t cols = BandEnd(strip, strip_width, width_) - x0;
+    const int32_t cols = x_end - x0;
     // Rows y_begin - r .. y_end + r - 1, held to the field, side by side in the strip.
     for (int64_t i = int64_t{y_begin} - r; i < int64_t{y_end} + r; ++i) {
       const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(i, 0, height_ - 1));
@@ -99,7 +98,7 @@ void FieldSmoother::Vertical(int32_t y_begin, int32_t y_end, const FieldRows& fr
           {in.channel[0].data() + at, in.channel[1].data() + at, in.channel[2].data() + at},
           {out.channel[0].data(), out.channel[1].data(), out.channel[2].data()},
           strip_width, cols, weights_.data(), r, f_};
-      kernels_.filter_line(args);
+      loops_.filter_line(args);
       FieldDirection* dir = to.dir_row(y) + x0;
       float* u = to.u_row(y) + x0;
       for (int32_t c = 0; c < cols; ++c) {
@@ -110,8 +109,8 @@ void FieldSmoother::Vertical(int32_t y_begin, int32_t y_end, const FieldRows& fr
   });
 }
 
-void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const KernelSet& kernels, ThreadPool& pool) {
-  FieldSmoother smoother(smoothness, field.width, field.height, field.height, pool.size(), kernels);
+void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const VectorLoops& loops, ThreadPool& pool) {
+  FieldSmoother smoother(smoothness, field.width, field.height, field.height, pool.size(), loops);
   const FieldRows rows = FieldRows::Of(field);
   smoother.Horizontal(0, field.height, rows, pool);
   smoother.Vertical(0, field.height, rows, rows, pool);

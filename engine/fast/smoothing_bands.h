@@ -10,7 +10,6 @@
 
 #include "direction_field.h"
 #include "fast/field_rows.h"
-#include "fast/kernels.h"
 
 namespace smeartrace {
 class ThreadPool;
@@ -18,11 +17,13 @@ class ThreadPool;
 
 namespace smeartrace::fast {
 
+struct VectorLoops;
+
 class FieldSmoother {
  public:
   // For a field `width` x `height` and vertical passes of at most `most_rows` rows at once.
   FieldSmoother(float smoothness, int32_t width, int32_t height, int32_t most_rows, int32_t threads,
-                const KernelSet& kernels);
+                const VectorLoops& loops);
 
   // False when the smoothness leaves the field unchanged.
   bool active() const { return !weights_.empty(); }
@@ -48,10 +49,11 @@ class FieldSmoother {
   int32_t radius_ = 0;
   float f_ = 0.0f;
   int32_t width_, height_, strip_width_;
-  const KernelSet& kernels_;
+  const VectorLoops& loops_;
   std::vector<PaddedLine> row_in_, row_out_, strip_in_, strip_out_;
 };
 
-void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const KernelSet& kernels, ThreadPool& pool);
+// The whole field at once (the benchmark of the smoothing phase alone).
+void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const VectorLoops& loops, ThreadPool& pool);
 
 }  // namespace smeartrace::fast

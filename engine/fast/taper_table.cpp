@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "thread_pool.h"
+#include "fast/chunks.h"
 
 namespace smeartrace::fast {
 
@@ -13,7 +13,7 @@ TaperTable::TaperTable(const BlurSettings& settings, const BlurConstants& consta
   tapered_ = true;
   // The counts SampleCount can return: the fixed count, or lo up to the larger of lo and hi.
   if (!settings.dynamic_sampling) {
-    first_n_ = last_n_ = std::clamp(settings.samples, 1, 32);
+    first_n_ = last_n_ = FixedSampleCount(settings);
   } else {
     first_n_ = CountToInt(constants.lo);
     last_n_ = std::max(first_n_, CountToInt(constants.hi));
@@ -30,7 +30,7 @@ TaperTable::TaperTable(const BlurSettings& settings, const BlurConstants& consta
     total += n;
   }
   weights_.resize(static_cast<size_t>(total));
-  pool.Run(last_n_ - first_n_ + 1, [&](int32_t task, int32_t) {
+  RunInChunks(pool, last_n_ - first_n_ + 1, 1, [&](int32_t task, int32_t, int32_t) {
     const int32_t n = first_n_ + task;
     const SamplePositions position(n, settings);
     float* w = weights_.data() + Offset(n);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cpu_features.h"
+#include "fast/vector_loops.h"
 #include "render_field.h"
 #include "smeartrace_engine.h"
 #include "thread_pool.h"
@@ -156,17 +156,35 @@ Render RenderScene(Scene& scene, const ExecutionOptions& options) {
   return r;
 }
 
-// Every vector path this processor can run, each once.
+// A wish for every set of vector loops this processor can run, each set once.
 std::vector<VectorIsa> VectorPaths() {
   std::vector<VectorIsa> paths;
-  std::vector<VectorPath> seen;
+  std::vector<const fast::VectorLoops*> seen;
   for (VectorIsa isa : {VectorIsa::kScalar, VectorIsa::kBaseline, VectorIsa::kAvx2, VectorIsa::kBest}) {
-    const VectorPath path = ChooseVectorPath(isa);
-    if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
-    seen.push_back(path);
+    const fast::VectorLoops* loops = &fast::ChooseVectorLoops(isa);
+    if (std::find(seen.begin(), seen.end(), loops) != seen.end()) continue;
+    seen.push_back(loops);
     paths.push_back(isa);
   }
   return paths;
+}
+
+// The caller's wish picks the loops: one lane for kScalar, the baseline's four on x86-64, no wider
+// than AVX2's eight for kAvx2, and kBest never narrower than any other wish.
+TEST(VectorLoops, TheWishBoundsTheWidth) {
+  const int32_t scalar = fast::ChooseVectorLoops(VectorIsa::kScalar).lanes;
+  const int32_t baseline = fast::ChooseVectorLoops(VectorIsa::kBaseline).lanes;
+  const int32_t avx2 = fast::ChooseVectorLoops(VectorIsa::kAvx2).lanes;
+  const int32_t best = fast::ChooseVectorLoops(VectorIsa::kBest).lanes;
+  EXPECT_EQ(scalar, 1);
+#if defined(__x86_64__)
+  EXPECT_EQ(baseline, 4);
+#else
+  EXPECT_EQ(baseline, 1);
+#endif
+  EXPECT_GE(avx2, baseline);
+  EXPECT_LE(avx2, 8);
+  EXPECT_GE(best, avx2);
 }
 
 class FastSchedule : public ::testing::TestWithParam<uint32_t> {};
@@ -183,8 +201,8 @@ TEST_P(FastSchedule, SameBytesAndProgressAsTheReference) {
       fast.threads = threads;
       fast.vector_isa = isa;
       const Render got = RenderScene(scene, fast);
-      ASSERT_EQ(got.progress, expected.progress) << "threads " << threads << " isa " << static_cast<int>(isa);
-      ASSERT_TRUE(got.bytes == expected.bytes) << "threads " << threads << " isa " << static_cast<int>(isa);
+      ASSERT_EQ(got.progress, expected.progress) << "threads " << threads << " loops " << fast::ChooseVectorLoops(isa).name;
+      ASSERT_TRUE(got.bytes == expected.bytes) << "threads " << threads << " loops " << fast::ChooseVectorLoops(isa).name;
     }
 }
 
@@ -252,7 +270,7 @@ TEST(FastSchedule, TallImagesMatchTheReferenceAcrossBands) {
       fast.vector_isa = isa;
       const Render got = RenderScene(scene, fast);
       ASSERT_EQ(got.progress, expected.progress);
-      ASSERT_TRUE(got.bytes == expected.bytes) << "isa " << static_cast<int>(isa);
+      ASSERT_TRUE(got.bytes == expected.bytes) << "loops " << fast::ChooseVectorLoops(isa).name;
     }
   }
 }

@@ -41,6 +41,32 @@ TEST(RunBlurEngine, ProgressSchedule) {
   EXPECT_EQ(ProgressOf(1080), hd);
 }
 
+// Both schedules add each phase's time to the caller's record: every phase that ran takes some
+// time, smoothing none when it is off, and a second render adds to the first.
+TEST(RunBlurEngine, BothSchedulesAddTheirPhaseTimes) {
+  TestImage<uint8_t> in = Pattern<uint8_t>(64, 64, 255), out(64, 64);
+  const PF_PathVertex path[] = {Corner(0, 30), Corner(63, 34)};
+  for (Schedule schedule : {Schedule::kReference, Schedule::kFast})
+    for (float smoothness : {0.0f, 0.5f}) {
+      SCOPED_TRACE(::testing::Message() << (schedule == Schedule::kFast ? "fast" : "reference") << ", smoothness "
+                                      << smoothness);
+      BlurSettings settings;
+      settings.smoothness = smoothness;
+      PhaseTimings timings;
+      ExecutionOptions options;
+      options.schedule = schedule;
+      options.timings = &timings;
+      RunBlurEngine<PixelDepth::kArgb8>({}, path, in.view(), out.view(), settings, options);
+      for (Phase phase : {Phase::kTessellation, Phase::kField, Phase::kBlur})
+        EXPECT_GT(timings[phase], 0.0) << kPhaseNames[static_cast<int32_t>(phase)];
+      if (smoothness > 0.0f) EXPECT_GT(timings[Phase::kSmoothing], 0.0);
+      else EXPECT_EQ(timings[Phase::kSmoothing], 0.0);
+      const PhaseTimings first = timings;
+      RunBlurEngine<PixelDepth::kArgb8>({}, path, in.view(), out.view(), settings, options);
+      EXPECT_GT(timings[Phase::kBlur], first[Phase::kBlur]);
+    }
+}
+
 TEST(RunBlurEngine, RunsWithoutAProgressCallback) {
   TestImage<uint8_t> in = Pattern<uint8_t>(9, 7, 255), out(9, 7);
   const PF_PathVertex path[] = {Corner(0, 3), Corner(8, 3)};

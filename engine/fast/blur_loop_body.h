@@ -1,94 +1,24 @@
-// The bodies of the fast schedule's loops, written once over a lane type (one float, four SSE2
-// lanes or eight AVX2 lanes) and compiled into one file per instruction set. Lanes are always
-// different pixels or cells; each lane performs exactly the operations of the literal algorithm,
-// in its order, so every lane width gives the same bits.
+// The blur phase's loops, written once over a lane type and compiled into one file per instruction
+// set (see vector_loops.h): the plan of a span of a row, then the sampling and finishing of its
+// blurred pixels. Lanes are always different pixels; each performs exactly the operations of the
+// literal pass, in its order, so every lane width gives the same bits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "kernels.h"
-#include "lanes_scalar.h"
+#include "blur_thresholds.h"
+#include "fast/blur_loop.h"
+#include "fast/loop_body.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel words are unpacked as little-endian");
-
-// The helpers below run once per sample or per tap: a call there would spill every vector.
-#define SMEARTRACE_HOT_INLINE __attribute__((always_inline)) inline
 
 namespace {
 
 using smeartrace::fast::BlurBatchArgs;
-using smeartrace::fast::FilterLineArgs;
+using smeartrace::fast::BlurLoops;
 using smeartrace::fast::PlanSpanArgs;
-using smeartrace::fast::ScanTileArgs;
-
-// Nearest-sample scan: lanes are neighbouring pixels of one tile row, the candidates run in
-// sample order with the strict comparison, so ties keep the earliest sample.
-template <class V>
-void ScanTileBody(const ScanTileArgs& a) {
-  constexpr int L = V::kLanes;
-  alignas(32) int32_t lane_index[L];
-  for (int32_t ty = 0; ty < a.height; ++ty) {
-    const float py = static_cast<float>(a.y0 + ty);
-    int32_t* out = a.index_out + static_cast<ptrdiff_t>(ty) * a.index_stride;
-    for (int32_t tx = 0; tx < a.width; tx += L) {
-      const typename V::F px = V::ToF(V::IAdd(V::ISet1(a.x0 + tx), V::Iota()));
-      typename V::F best = V::Set1(1e10f);
-      typename V::I index = V::ISet1(0);
-      for (int32_t j = 0; j < a.candidate_count; ++j) {
-        const float ddy = py - a.candidate_y[j];
-        const typename V::F ddy_sq = V::Set1(ddy * ddy);
-        const typename V::F ddx = V::Sub(px, V::Set1(a.candidate_x[j]));
-        const typename V::F d = V::Add(ddy_sq, V::Mul(ddx, ddx));
-        const typename V::M closer = V::Lt(d, best);
-        best = V::Select(closer, d, best);
-        index = V::SelectI(closer, V::ISet1(a.candidate_index[j]), index);
-      }
-      V::IStore(lane_index, index);
-      for (int l = 0; l < L && tx + l < a.width; ++l) out[tx + l] = lane_index[l];
-    }
-  }
-}
-
-// Gaussian taps for kBlocks vectors of lanes starting at cell i. Several vectors at once keep
-// enough independent sums in flight to hide the latency of each addition.
-template <class V, int kBlocks>
-SMEARTRACE_HOT_INLINE void FilterLanes(const FilterLineArgs& a, int32_t i) {
-  // The sums must live in registers: unrolled in full, or the compiler keeps them on the stack
-  // and every tap waits for a store to reach the next load.
-  typename V::F sum[kBlocks][3];
-#pragma GCC unroll 16
-  for (int b = 0; b < kBlocks; ++b)
-#pragma GCC unroll 3
-    for (int c = 0; c < 3; ++c) sum[b][c] = V::Set1(0.0f);
-  for (int32_t k = -a.radius; k <= a.radius; ++k) {
-    const typename V::F w = V::Set1(a.weights[k < 0 ? -k : k]);
-    const ptrdiff_t at = static_cast<ptrdiff_t>(i) + static_cast<ptrdiff_t>(k) * a.tap_stride;
-#pragma GCC unroll 16
-    for (int b = 0; b < kBlocks; ++b)
-#pragma GCC unroll 3
-      for (int c = 0; c < 3; ++c)
-        sum[b][c] = V::Add(sum[b][c], V::Mul(w, V::Load(a.in[c] + at + b * V::kLanes)));
-  }
-  const typename V::F f = V::Set1(a.f);
-#pragma GCC unroll 16
-  for (int b = 0; b < kBlocks; ++b)
-#pragma GCC unroll 3
-    for (int c = 0; c < 3; ++c) V::Store(a.out[c] + i + b * V::kLanes, V::Mul(f, sum[b][c]));
-}
-
-template <class V>
-void FilterLineBody(const FilterLineArgs& a) {
-  constexpr int kWide = 4;
-  int32_t i = 0;
-  for (; i + kWide * V::kLanes <= a.count; i += kWide * V::kLanes) FilterLanes<V, kWide>(a, i);
-  if (i + 2 * V::kLanes <= a.count) {
-    FilterLanes<V, 2>(a, i);
-    i += 2 * V::kLanes;
-  }
-  for (; i + V::kLanes <= a.count; i += V::kLanes) FilterLanes<V, 1>(a, i);
-  for (; i < a.count; ++i) FilterLanes<ScalarLanes, 1>(a, i);
-}
 
 // A pixel's plan (see PlanPixel in blur_kernel.h) for V::kLanes cells from cell i: every test
 // and every value with the same operations, the pass-through tests gathered into one mask.
@@ -102,7 +32,7 @@ SMEARTRACE_HOT_INLINE void PlanLanes(const PlanSpanArgs& a, int32_t i) {
   const F dx = V::Bits(dx_bits), dy = V::Bits(dy_bits), u = V::Load(a.u + i);
 
   F strength;
-  if (a.span > 0.001f) {
+  if (a.span > smeartrace::kLeastRampSpan) {
     const F t = V::Div(V::Sub(u, V::Set1(a.f_start)), V::Set1(a.span));
     const F ramp = V::Add(V::Mul(V::Sub(V::Set1(1.0f), t), V::Set1(a.s_start)), V::Mul(t, V::Set1(a.s_end)));
     strength = V::Select(V::Lt(u, V::Set1(a.f_start)), V::Set1(a.s_start),
@@ -112,7 +42,7 @@ SMEARTRACE_HOT_INLINE void PlanLanes(const PlanSpanArgs& a, int32_t i) {
   }
   const F length = V::Sqrt(V::Add(V::Mul(dy, dy), V::Mul(dx, dx)));
   const F reach = V::Mul(V::Mul(length, V::Set1(a.amount)), strength);
-  const F most = V::Set1(3.40282347e38f), least = V::Set1(-3.40282347e38f);
+  const F most = V::Set1(smeartrace::kLargestFinite), least = V::Set1(-smeartrace::kLargestFinite);
   auto finite = [&](F v) { return V::And(V::Ge(v, least), V::Le(v, most)); };
 
   I n;
@@ -125,16 +55,17 @@ SMEARTRACE_HOT_INLINE void PlanLanes(const PlanSpanArgs& a, int32_t i) {
     const F capped = V::Select(V::Lt(count, V::Set1(a.hi)), count, V::Set1(a.hi));
     const F v = V::Select(V::Gt(V::Set1(a.lo), capped), V::Set1(a.lo), capped);
     n = V::SelectI(V::Ge(v, V::Set1(1.0f)),
-                   V::SelectI(V::Ge(v, V::Set1(2147483520.0f)), V::ISet1(2147483520), V::Trunc(v)), V::ISet1(1));
+                   V::SelectI(V::Ge(v, V::Set1(smeartrace::kLargestIntFloat)), V::ISet1(smeartrace::kLargestIntFromFloat),
+                              V::Trunc(v)), V::ISet1(1));
   } else {
     n = V::ISet1(a.fixed_n);
   }
   const F vx = V::Mul(V::Mul(dx, strength), reach);
   const F vy = V::Mul(V::Mul(dy, strength), reach);
 
-  M pass = V::Le(strength, V::Set1(0.001f));
-  pass = V::Or(pass, V::Lt(length, V::Set1(1e-8f)));
-  pass = V::Or(pass, V::Lt(reach, V::Set1(0.01f)));
+  M pass = V::Le(strength, V::Set1(smeartrace::kLeastStrength));
+  pass = V::Or(pass, V::Lt(length, V::Set1(smeartrace::kShortestDirection)));
+  pass = V::Or(pass, V::Lt(reach, V::Set1(smeartrace::kShortestReach)));
   pass = V::Or(pass, V::Not(V::And(finite(reach), V::And(finite(vx), finite(vy)))));
   V::IStore(a.n + i, V::SelectI(pass, V::ISet1(0), n));
   V::Store(a.vx + i, vx);
@@ -150,11 +81,11 @@ void PlanSpanBody(const PlanSpanArgs& a) {
 
 // Column (or row) of the sample: trunc((step * pos + pixel) + 0.5), then held in [0, limit].
 // minps gives its second operand for NaN, so a NaN sum truncates to INT_MIN and ends at 0;
-// sums beyond the int range are cut to 2147483520 first and end at the limit.
+// sums beyond the int range are cut to kLargestIntFloat first and end at the limit.
 template <class V>
 SMEARTRACE_HOT_INLINE typename V::I SampleCoordinateLanes(typename V::F step, typename V::F pos, typename V::F pixel, typename V::I limit) {
   const typename V::F v = V::Add(V::Add(V::Mul(step, pos), pixel), V::Set1(0.5f));
-  const typename V::I t = V::Trunc(V::Min(V::Set1(2147483520.0f), v));
+  const typename V::I t = V::Trunc(V::Min(V::Set1(smeartrace::kLargestIntFloat), v));
   return V::IMax(V::IMin(t, limit), V::ISet1(0));
 }
 
@@ -327,7 +258,7 @@ SMEARTRACE_HOT_INLINE void FinishLanes(const BlurBatchArgs& a, const int32_t* x,
   F R = V::Mul(k, sums[0]), G = V::Mul(k, sums[1]), B = V::Mul(k, sums[2]);
   if (!a.ignore_alpha) {
     const F opacity = V::Mul(A, V::Set1(a.alpha_scale));
-    const typename V::M unpremultiply = V::And(V::Gt(A, V::Set1(0.0f)), V::Gt(opacity, V::Set1(0.001f)));
+    const typename V::M unpremultiply = V::And(V::Gt(A, V::Set1(0.0f)), V::Gt(opacity, V::Set1(smeartrace::kLeastOpacityToUnpremultiply)));
     const F m = V::Div(V::Set1(1.0f), opacity);
     R = V::Select(unpremultiply, V::Mul(R, m), R);
     G = V::Select(unpremultiply, V::Mul(G, m), G);
@@ -407,10 +338,11 @@ void BlurBatchBody(const BlurBatchArgs& a) {
   }
 }
 
+// The blur phase's loops on lanes V.
 template <class V>
-constexpr smeartrace::fast::KernelSet MakeKernelSet() {
-  return smeartrace::fast::KernelSet{&ScanTileBody<V>, &FilterLineBody<V>, &PlanSpanBody<V>, &BlurBatchBody<V, Depth::k8>,
-                                     &BlurBatchBody<V, Depth::k16>, &BlurBatchBody<V, Depth::kFloat>, V::kLanes};
+constexpr BlurLoops BlurLoopsOf() {
+  return BlurLoops{&PlanSpanBody<V>, &BlurBatchBody<V, Depth::k8>, &BlurBatchBody<V, Depth::k16>,
+                   &BlurBatchBody<V, Depth::kFloat>};
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <functional>
 #include <span>
 
+#include "phase_timings.h"
+
 namespace smeartrace {
 
 // One vertex of a mask path as the host hands it over: the position and the absolute positions
@@ -73,21 +75,13 @@ enum class VectorIsa : int32_t { kBest, kBaseline, kScalar, kAvx2 };
 
 class ThreadPool;
 
-// Wall-clock seconds of each phase of one render, filled when asked for.
-struct PhaseTimings {
-  double tessellation = 0.0;
-  double field = 0.0;
-  double smoothing = 0.0;
-  double blur = 0.0;
-};
-
 // The execution seam: threads and schedule of one engine call.
 struct ExecutionOptions {
   int32_t threads = 0;                 // threads working on the render, the caller's included; 0: one per core
   Schedule schedule = Schedule::kFast;
   VectorIsa vector_isa = VectorIsa::kBest;
   ThreadPool* pool = nullptr;          // run on this caller-owned pool instead of starting threads
-  PhaseTimings* timings = nullptr;     // when set, receives the time of each phase
+  PhaseTimings* timings = nullptr;     // when set, each phase's time is added to it (both schedules)
 };
 
 // Renders the path-directed blur of `input` into `output`. Both views have depth `Depth`;
