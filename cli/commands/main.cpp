@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -16,6 +17,7 @@
 #include "controls/controls.h"
 #include "hosting/effect_module.h"
 #include "images/pixel_options.h"
+#include "phase_timings.h"
 #include "program_version.h"
 
 namespace {
@@ -119,8 +121,10 @@ int Run(int argc, char** argv) {
   render->add_option("--threads", options.threads,
                      "Engine threads per frame (default: the cores left to each frame by --jobs)")
       ->check(CLI::Range(1, 256));
+  std::string engine_phases;
+  for (const char* name : smeartrace::kPhaseNames) engine_phases += std::string(name) + ", ";
   render->add_flag("--timings", options.timings,
-                   "Print the time of each phase (reading, tessellation, field, smoothing, blur, writing) per frame");
+                   "Print the time of each phase (reading, " + engine_phases + "writing) per frame");
   render->add_option("--png-compression", options.png_compression,
                      "PNG output: fast (default; lossless, larger files) or smallest (slower)")
       ->check(CLI::IsMember({"fast", "smallest"}));
