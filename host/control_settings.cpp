@@ -16,14 +16,13 @@ const PF_ParamDef& Param(PF_ParamDef* const params[], A_long index) {
 
 }  // namespace
 
-BlurSettings MakeBlurSettings(PF_RationalScale downsample_x, PF_ParamDef* const params[]) {
+BlurSettings MakeBlurSettings(PF_RationalScale downsample, PF_ParamDef* const params[]) {
   const auto slider = [&](A_long index) { return static_cast<float>(Param(params, index).u.fs_d.value); };
   const auto checked = [&](A_long index) { return Param(params, index).u.bd.value != 0; };
 
   // Blur Amount is in full-resolution units of 1/5 pixel; at a reduced resolution the reach
   // shrinks with the horizontal downsample factor.
   float factor = 5.0f;
-  const PF_RationalScale& downsample = downsample_x;
   if (downsample.num > 0 && downsample.den != 0)
     factor = (static_cast<float>(downsample.num) / static_cast<float>(downsample.den)) * 5.0f;
 
