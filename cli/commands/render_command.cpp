@@ -310,7 +310,8 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
       const Frame& frame = frames[done->index];
       guarded(frame, [&] {
         const auto start = std::chrono::steady_clock::now();
-        notes[done->index] = WriteImageFile(frame.output, done->output, &done->input, WriteOptions{png, options.pixels.depth});
+        notes[done->index] =
+            WriteImageFile(frame.output, done->output, &done->input, WriteOptions{png, options.pixels.depth});
         warnings[done->index] = LostLightWarning(frame.input, LostLightAtZeroAlpha(done->input, done->output));
         times[done->index].write = SecondsSince(start);
         bar.Report(done->index, 1, 1);

@@ -11,7 +11,8 @@ namespace {
 
 int Find(const OIIO::ImageSpec& spec, const char* name) {
   for (int c = 0; c < spec.nchannels; ++c) {
-    if (spec.channelnames.size() > static_cast<size_t>(c) && spec.channelnames[static_cast<size_t>(c)] == name) return c;
+    const size_t i = static_cast<size_t>(c);
+    if (i < spec.channelnames.size() && spec.channelnames[i] == name) return c;
   }
   return -1;
 }

@@ -488,7 +488,10 @@ void CreateFolders(const fs::path& file) {
   if (!file.has_parent_path()) return;
   std::error_code error;
   fs::create_directories(file.parent_path(), error);
-  if (error) throw CliError("cannot write " + file.string() + ": cannot create " + file.parent_path().string() + ": " + error.message());
+  if (error) {
+    throw CliError("cannot write " + file.string() + ": cannot create " + file.parent_path().string() + ": " +
+                   error.message());
+  }
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ TEST_P(FileWindows, RenderLikeTheSameRegionOfTheFullFrame) {
 
   // Windows written as they came in.
   const OIIO::ImageSpec spec = SpecOf(dir / out);
-  EXPECT_EQ(std::vector<int>({spec.x, spec.y, spec.width, spec.height}), std::vector<int>({w.x, w.y, c.width, c.height}));
+  EXPECT_EQ(std::vector<int>({spec.x, spec.y, spec.width, spec.height}),
+            std::vector<int>({w.x, w.y, c.width, c.height}));
   EXPECT_EQ(std::vector<int>({spec.full_x, spec.full_y, spec.full_width, spec.full_height}),
             std::vector<int>({w.full_x, w.full_y, w.full_width, w.full_height}));
 
@@ -139,12 +140,12 @@ TEST_P(FileWindows, RenderLikeTheSameRegionOfTheFullFrame) {
   size_t differ = 0;
   for (int y = 0; y < c.height; ++y) {
     const size_t row = static_cast<size_t>(c.width) * pixel;
-    differ += std::memcmp(rendered.bytes.data() + y * row,
-                          full.bytes.data() + ((static_cast<size_t>(y + w.y - top) * full.width) + (w.x - left)) * pixel,
-                          row) != 0;
+    const size_t twin_at = (static_cast<size_t>(y + w.y - top) * full.width + (w.x - left)) * pixel;
+    differ += std::memcmp(rendered.bytes.data() + y * row, full.bytes.data() + twin_at, row) != 0;
   }
   EXPECT_EQ(differ, 0u) << "rows of the data window unlike the full frame's render";
-  EXPECT_NE(rendered.bytes, ReadPixels(dir / in, c.depth).bytes) << "the render changed nothing: the comparison shows nothing";
+  EXPECT_NE(rendered.bytes, ReadPixels(dir / in, c.depth).bytes)
+      << "the render changed nothing: the comparison shows nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Plates, FileWindows, ::testing::ValuesIn(kWindowCases),
