@@ -18,7 +18,7 @@ void WriteDebugOutput(const char* text) noexcept {
   OutputDebugStringA(text);
 #else
   // Looked up on every call rather than cached: the module keeps no state between calls, and
-  // this happens twice per render.
+  // this happens twice per render (the line's two pieces).
   using DebugSink = void (*)(const char*);
   if (void* symbol = FindInLoadingProgram("OutputDebugStringA"))
     reinterpret_cast<DebugSink>(symbol)(text);

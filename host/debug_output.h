@@ -1,4 +1,5 @@
-// The two lines per render that go to the operating system's debug output.
+// The debug line per render (written in two pieces, the name and then the depth with the line's
+// end) that goes to the operating system's debug output.
 #pragma once
 
 namespace smeartrace {

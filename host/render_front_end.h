@@ -21,7 +21,8 @@ PixelDepth DepthForPixelFormat(PF_PixelFormat format);
 // The debug line naming a host pixel format, newline included.
 const char* PixelFormatDebugLine(PF_PixelFormat format);
 
-// Queries the output's pixel format, writes the two debug lines and renders at that depth.
+// Queries the output's pixel format, writes the debug line (in two pieces) and renders at that
+// depth.
 // Returns PF_Err_NONE; failures leave as a thrown HostError or a standard exception.
 PF_Err RenderCommand(const PF_InData& in_data, PF_ParamDef* const params[], const PF_EffectWorld& output,
                      EngineCall engine = &RunBlurEngine);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -23,6 +24,7 @@
 #include "files/frame_sequence.h"
 #include "files/source_protection.h"
 #include "hosting/engine_budget.h"
+#include "images/frame_window.h"
 #include "images/image_file.h"
 #include "images/output_depth.h"
 #include "paths/path_argument.h"
@@ -39,6 +41,7 @@ struct Frame {
   int number = 0;
   std::string input;
   std::string output;
+  std::string field;  // the --field-preview file written with this frame, or empty
 };
 
 struct Plan {
@@ -55,7 +58,7 @@ Plan PlanFrames(const RenderOptions& options) {
     }
   } else {
     if (!IsFramePattern(options.input)) {
-      return Plan{{Frame{0, options.input, options.output}}, false};
+      return Plan{{Frame{0, options.input, options.output, ""}}, false};
     }
     // The files found name the range; a gap in it is more likely a lost frame than a wish.
     numbers = FramesOnDisk(options.input);
@@ -74,7 +77,7 @@ Plan PlanFrames(const RenderOptions& options) {
   Plan plan{{}, true};
   std::set<std::string> outputs;
   for (int n : numbers) {
-    Frame frame{n, FormatFrame(options.input, n), FormatFrame(options.output, n)};
+    Frame frame{n, FormatFrame(options.input, n), FormatFrame(options.output, n), ""};
     if (!outputs.insert(frame.output).second) {
       throw UsageError("--frames names frame " + std::to_string(n) + " twice");
     }
@@ -95,7 +98,18 @@ void CheckStillControls(const ControlTimeline& controls, const RenderOptions& op
   }
 }
 
-void CheckFrames(const std::vector<Frame>& frames, const std::optional<std::string>& field_preview) {
+// A --field-preview pattern on a sequence names a picture per frame; any other name is the
+// first frame's picture.
+void NameFieldPreviews(Plan& plan, const std::optional<std::string>& field_preview) {
+  if (!field_preview) return;
+  if (plan.sequence && HasFramePattern(*field_preview)) {
+    for (Frame& frame : plan.frames) frame.field = FormatFrame(*field_preview, frame.number);
+  } else {
+    plan.frames.front().field = *field_preview;
+  }
+}
+
+void CheckFrames(const std::vector<Frame>& frames) {
   for (const Frame& frame : frames) {
     std::error_code error;
     if (!fs::exists(frame.input, error)) throw CliError("cannot read " + frame.input + ": no such file");
@@ -110,7 +124,9 @@ void CheckFrames(const std::vector<Frame>& frames, const std::optional<std::stri
       throw CliError("cannot write " + frame.output + ": it is a directory");
     }
   }
-  if (field_preview) CheckOutputFile(*field_preview);
+  for (const Frame& frame : frames) {
+    if (!frame.field.empty()) CheckOutputFile(frame.field);
+  }
 }
 
 }  // namespace
@@ -230,7 +246,8 @@ void PrintTimings(const std::vector<Frame>& frames, const std::vector<FrameTimes
 
 void RunRender(const EffectModule& module, const ControlTimeline& controls, const RenderOptions& options) {
   const PF_RationalScale downsample = ParseDownsample(options.downsample);
-  const Plan plan = PlanFrames(options);
+  Plan plan = PlanFrames(options);
+  NameFieldPreviews(plan, options.field_preview);
   const std::vector<Frame>& frames = plan.frames;
   if (!plan.sequence) CheckStillControls(controls, options);
   std::vector<int> numbers;
@@ -238,11 +255,14 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
     for (const Frame& frame : frames) numbers.push_back(frame.number);
   }
   const PathTrack path = PathTrack::Load(options.path, options.path_id, numbers, options.limits.max_path_vertices);
-  CheckFrames(frames, options.field_preview);
+  CheckFrames(frames);
   {
-    std::vector<std::string> inputs, outputs;
-    for (const Frame& frame : frames) inputs.push_back(frame.input), outputs.push_back(frame.output);
-    RefuseOverwritingSources(inputs, outputs, options.field_preview);
+    std::vector<std::string> inputs, outputs, fields;
+    for (const Frame& frame : frames) {
+      inputs.push_back(frame.input), outputs.push_back(frame.output);
+      if (!frame.field.empty()) fields.push_back(frame.field);
+    }
+    RefuseOverwritingSources(inputs, outputs, fields);
   }
   if (options.pixels.depth) CheckOutputDepth(frames[0].output, CheckOutputFile(frames[0].output), *options.pixels.depth);
   const CoreShare share = ShareCores(options.jobs, options.threads, frames.size(), std::thread::hardware_concurrency());
@@ -255,6 +275,7 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
   std::vector<std::chrono::steady_clock::time_point> started(frames.size());
   PathWarningLog path_warnings;
   std::vector<std::string> warnings(frames.size());
+  std::vector<WriteNotes> notes(frames.size());
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   std::mutex error_mutex;
@@ -289,7 +310,8 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
       const Frame& frame = frames[done->index];
       guarded(frame, [&] {
         const auto start = std::chrono::steady_clock::now();
-        WriteImageFile(frame.output, done->output, &done->input, WriteOptions{png, options.pixels.depth});
+        notes[done->index] =
+            WriteImageFile(frame.output, done->output, &done->input, WriteOptions{png, options.pixels.depth});
         warnings[done->index] = LostLightWarning(frame.input, LostLightAtZeroAlpha(done->input, done->output));
         times[done->index].write = SecondsSince(start);
         bar.Report(done->index, 1, 1);
@@ -310,14 +332,27 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
         times[i].read = SecondsSince(start);
         const std::vector<PF_ParamDef> params = controls.At(frame.number);
         const BlurSettings settings = EngineSettings(params, downsample);
-        path_warnings.Check(frame.number, path.At(frame.number), settings, input.image.width, input.image.height);
-        preview::ArgbImage output(input.image.depth, input.image.width, input.image.height);
+        // The module gets the whole frame, the path in its pixels (see images/frame_window.h).
+        const FrameWindow& window = input.window;
+        const std::optional<preview::ArgbImage> canvas =
+            window.whole() ? std::nullopt : std::optional(PlaceOnCanvas(input.image, window));
+        const preview::ArgbImage& frame_image = canvas ? *canvas : input.image;
+        const std::vector<PF_PathVertex> frame_path = PathOnCanvas(path.At(frame.number), window);
+        path_warnings.Check(frame.number, frame_path, settings, frame_image.width, frame_image.height);
+        preview::ArgbImage output(frame_image.depth, frame_image.width, frame_image.height);
         RenderRequest request;
-        request.input = &input.image;
+        request.input = &frame_image;
         request.output = &output;
         request.params = params;
-        request.path = path.At(frame.number);
-        if (path.animated()) request.path_at = [&path](A_long at) { return path.At(at); };
+        request.path = frame_path;
+        std::map<A_long, std::vector<PF_PathVertex>> paths_at;
+        if (path.animated()) {
+          request.path_at = [&](A_long at) -> std::span<const PF_PathVertex> {
+            auto [moved, fresh] = paths_at.try_emplace(at);
+            if (fresh) moved->second = PathOnCanvas(path.At(at), window);
+            return moved->second;
+          };
+        }
         request.downsample = downsample;
         request.current_time = frame.number;
         request.progress = [&bar, i](int32_t current, int32_t total) { bar.Report(i, current, total); };
@@ -326,16 +361,17 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
                                           options.timings ? &times[i].engine : nullptr);
           module.Render(request);
         }
-        if (i == 0 && options.field_preview) {
+        if (!frame.field.empty()) {
           const auto field_start = std::chrono::steady_clock::now();
           const preview::ArgbImage field =
-              preview::RenderFieldPreview(path.At(frame.number), output.width, output.height, settings);
-          WriteImageFile(*options.field_preview, field);
+              preview::RenderFieldPreview(frame_path, output.width, output.height, settings);
+          WriteImageFile(frame.field, field);
           if (at_terminal) {
-            bar.PrintAbove(FileSummary(*options.field_preview, SecondsSince(field_start),
+            bar.PrintAbove(FileSummary(frame.field, SecondsSince(field_start),
                                        "direction field of path: " + path.Description(frame.number)));
           }
         }
+        if (canvas) output = CutToDataWindow(output, window);
         queue.Push(Rendered{i, std::move(input), std::move(output)});
       });
     }
@@ -352,6 +388,15 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
   if (!failed) path_warnings.Print(frames.size());
   for (const std::string& warning : warnings) {
     if (!warning.empty()) std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
+  }
+  // What the writes had to do is the same for every frame: said once, of the run's own names.
+  for (const WriteNotes& note : notes) {
+    if (note.encoded_decoded_for_exr || note.encoded_in_float_tiff || !note.dropped_channels.empty()) {
+      for (const std::string& warning : WriteWarnings(note, options.input, options.output)) {
+        std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
+      }
+      break;
+    }
   }
   if (options.timings) PrintTimings(frames, times, plan.sequence);
   if (failed) throw CliError(first_error);

@@ -20,11 +20,15 @@ bool ScanPattern(const std::string& pattern, OnText on_text, OnFrame on_frame) {
   bool found = false;
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '#' || pattern[i] == '@') {
-      // A run of # (four digits each) and @ (one digit each) is one frame number.
-      int width = 0;
-      for (; i < pattern.size() && (pattern[i] == '#' || pattern[i] == '@'); ++i) width += pattern[i] == '#' ? 4 : 1;
+      // A run of # and @ is one frame number of a digit per character, as compositors write
+      // "ball.####.png"; a lone # keeps its older meaning of four digits.
+      const size_t begin = i;
+      for (; i < pattern.size() && (pattern[i] == '#' || pattern[i] == '@'); ++i) {
+      }
+      const size_t run = i - begin;
       --i;
-      if (width > 32) throw UsageError("bad frame pattern \"" + pattern + "\": more than 32 digits");
+      if (run > 32) throw UsageError("bad frame pattern \"" + pattern + "\": more than 32 digits");
+      const int width = run == 1 && pattern[begin] == '#' ? 4 : static_cast<int>(run);
       on_frame(width);
       found = true;
       continue;
@@ -80,6 +84,25 @@ std::string FormatFrame(const std::string& pattern, int frame) {
         out += digits;
       });
   return out;
+}
+
+std::string DescribeFramePattern(const std::string& pattern) {
+  std::string printf_form;
+  std::vector<int> widths;
+  ScanPattern(
+      pattern, [&](char c) { printf_form += c == '%' ? std::string("%%") : std::string(1, c); },
+      [&](int width) {
+        printf_form += width > 0 ? "%0" + std::to_string(width) + "d" : std::string("%d");
+        widths.push_back(width);
+      });
+  std::string digits;
+  for (int width : widths) {
+    const std::string each = width > 0 ? std::to_string(width) + " digits" : "any number of digits";
+    if (digits.find(each) == std::string::npos) digits += (digits.empty() ? "" : " and ") + each;
+  }
+  std::string text = "frame numbers of " + digits + ", such as " + FormatFrame(pattern, 1);
+  if (printf_form != pattern) text = "read as " + printf_form + ": " + text;
+  return text;
 }
 
 std::vector<int> ParseFrameList(const std::string& text) {
@@ -143,7 +166,9 @@ std::vector<int> FramesOnDisk(const std::string& pattern) {
     }
   }
   if (error) throw CliError("cannot list " + dir.string() + ": " + error.message());
-  if (frames.empty()) throw CliError("no files match the frame pattern " + pattern);
+  if (frames.empty()) {
+    throw CliError("no files match the frame pattern " + pattern + " (" + DescribeFramePattern(pattern) + ")");
+  }
   return std::vector<int>(frames.begin(), frames.end());
 }
 

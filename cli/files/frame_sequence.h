@@ -1,5 +1,5 @@
-// Frame sequences: file patterns ("in/f.%04d.png", "in/f.#.png", "in/f.@@@.png") and frame
-// lists ("1-240").
+// Frame sequences: file patterns ("in/f.%04d.png", "in/f.####.png", "in/f.#.png", "in/f.@@@.png")
+// and frame lists ("1-240").
 #pragma once
 
 #include <string>
@@ -7,8 +7,8 @@
 
 namespace smeartrace::cli {
 
-// True when `pattern` holds a frame number: %d or %0Nd as in printf, or a run of # (four digits
-// each) and @ (one digit each).
+// True when `pattern` holds a frame number: %d or %0Nd as in printf, or a run of # and @ (one
+// digit each: "####" is four digits); a lone # stands for four digits.
 bool HasFramePattern(const std::string& pattern);
 
 // True when `name` is to be read as a frame pattern: it holds a frame number and nothing of that
@@ -19,6 +19,10 @@ bool IsFramePattern(const std::string& name);
 // `pattern` with every frame-number conversion replaced by `frame` and every %% by %.
 // Throws CliError (usage) for any other % conversion.
 std::string FormatFrame(const std::string& pattern, int frame);
+
+// What `pattern` reads as, for messages: "read as f.%04d.png: frame numbers of 4 digits, such as
+// f.0001.png" (the printf form only when it differs from the pattern as written).
+std::string DescribeFramePattern(const std::string& pattern);
 
 // The frames whose files exist for `pattern`, ascending: the numbers that, formatted into the
 // pattern, name a file in its folder. Throws CliError when none match or the folder cannot be

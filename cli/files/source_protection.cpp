@@ -62,7 +62,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 void RefuseOverwritingSources(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
-                              const std::optional<std::string>& field_preview) {
+                              const std::vector<std::string>& field_previews) {
   FileSet sources;
   for (const std::string& input : inputs) sources.Add(input);
   for (const std::string& output : outputs) {
@@ -71,17 +71,25 @@ void RefuseOverwritingSources(const std::vector<std::string>& inputs, const std:
                        ": refusing to write over a source, give the output another name");
     }
   }
-  if (!field_preview) return;
-  if (const auto input = sources.Find(*field_preview)) {
-    throw UsageError("--field-preview " + *field_preview + " is the input " + *input +
-                     ": refusing to write over a source, give the preview another name");
-  }
+  if (field_previews.empty()) return;
   FileSet written;
   for (const std::string& output : outputs) written.Add(output);
-  if (const auto output = written.Find(*field_preview)) {
-    throw UsageError("--field-preview " + *field_preview + " is the output " + *output +
-                     ": the preview would replace the render, give it another name");
+  for (const std::string& field_preview : field_previews) {
+    if (const auto input = sources.Find(field_preview)) {
+      throw UsageError("--field-preview " + field_preview + " is the input " + *input +
+                       ": refusing to write over a source, give the preview another name");
+    }
+    if (const auto output = written.Find(field_preview)) {
+      throw UsageError("--field-preview " + field_preview + " is the output " + *output +
+                       ": the preview would replace the render, give it another name");
+    }
   }
+}
+
+void RefuseOverwritingSources(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                              const std::optional<std::string>& field_preview) {
+  RefuseOverwritingSources(inputs, outputs,
+                           field_preview ? std::vector<std::string>{*field_preview} : std::vector<std::string>{});
 }
 
 }  // namespace smeartrace::cli

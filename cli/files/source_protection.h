@@ -14,8 +14,11 @@ namespace smeartrace::cli {
 // link, a bind mount).
 bool SameFile(const std::string& a, const std::string& b);
 
-// Throws a usage CliError when an output names an input (of any frame) or the field preview
-// names an output or an input. `inputs` exist; outputs and the preview may not yet.
+// Throws a usage CliError when an output names an input (of any frame) or a field preview (one
+// per frame of a sequence, or one) names an output or an input. `inputs` exist; outputs and the
+// previews may not yet.
+void RefuseOverwritingSources(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                              const std::vector<std::string>& field_previews);
 void RefuseOverwritingSources(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
                               const std::optional<std::string>& field_preview);
 

@@ -27,7 +27,10 @@ void ConvertColour(preview::ArgbImage& image, ColourSpace from, ColourSpace to);
 
 // Tags a spec about to be written with the space its pixels hold: "oiio:ColorSpace" for every
 // format, and for OpenEXR, whose writer keeps no such attribute, the "colorInteropID" string
-// and the Rec. 709 primaries (shared by sRGB) as "chromaticities".
+// and the Rec. 709 primaries (shared by sRGB) as "chromaticities". OpenImageIO's EXR reader
+// reports every EXR as "Linear" whatever these say (only a header attribute of that very name,
+// which its writer refuses to store, would change it), so the writer gives EXR files linear
+// light alone (see WriteImageFile).
 void TagColourSpace(OIIO::ImageSpec& spec, const std::string& format, ColourSpace space);
 
 }  // namespace smeartrace::cli

@@ -48,22 +48,34 @@ bool IsSupportedFormat(const std::string& format) {
   return format == "png" || format == "tiff" || format == "openexr";
 }
 
-// Which file channels become red, green, blue and alpha (-1: none, the image is opaque).
+// Which of the stored channels (the used ones, packed) become red, green, blue and alpha (-1:
+// none, the image is opaque).
 struct ChannelMap {
   std::array<int, 3> rgb{0, 0, 0};
   int alpha = -1;
 };
 
-ChannelMap MapChannels(const OIIO::ImageSpec& spec) {
+ChannelMap PackedMap(const ChannelChoice& choice) {
+  const auto packed = [&](int c) {
+    return static_cast<int>(std::find(choice.used.begin(), choice.used.end(), c) - choice.used.begin());
+  };
   ChannelMap map;
-  map.alpha = spec.alpha_channel < spec.nchannels ? spec.alpha_channel : -1;
-  std::vector<int> colour;
-  for (int c = 0; c < spec.nchannels && colour.size() < 3; ++c) {
-    if (c != map.alpha) colour.push_back(c);
-  }
-  if (colour.size() < 3) colour.assign(3, colour.empty() ? 0 : colour[0]);  // grey
-  std::copy(colour.begin(), colour.end(), map.rgb.begin());
+  for (int i = 0; i < 3; ++i) map.rgb[static_cast<size_t>(i)] = packed(choice.rgb[i]);
+  map.alpha = choice.alpha >= 0 ? packed(choice.alpha) : -1;
   return map;
+}
+
+// The file's spec with the used channels alone, in `type`: what the writer keeps the layout of.
+OIIO::ImageSpec UsedChannelsSpec(const OIIO::ImageSpec& spec, const ChannelChoice& choice, OIIO::TypeDesc type) {
+  OIIO::ImageSpec used = spec;
+  used.nchannels = static_cast<int>(choice.used.size());
+  used.channelnames.clear();
+  for (int c : choice.used) used.channelnames.push_back(spec.channelnames[static_cast<size_t>(c)]);
+  used.channelformats.clear();
+  used.format = type;
+  used.alpha_channel = PackedMap(choice).alpha;
+  used.z_channel = -1;
+  return used;
 }
 
 template <class T>
@@ -354,22 +366,25 @@ ImageFile ReadImageFile(const fs::path& file, const ReadOptions& options) {
 
   ImageFile result;
   result.format = input->format_name();
-  result.source_spec = input->spec();
-  const OIIO::ImageSpec& spec = result.source_spec;
+  const OIIO::ImageSpec& spec = input->spec();
   if (!IsSupportedFormat(result.format)) {
     throw CliError("unsupported image format \"" + result.format + "\" in " + file.string() +
                    " (use PNG, TIFF or EXR)");
   }
+  const ChannelChoice choice = ChooseChannels(spec);
+  // The colour's channel type is the file's depth: a float depth channel beside half colour
+  // leaves the colour half.
+  const OIIO::TypeDesc colour_type = spec.channelformat(choice.rgb[0]);
 
   PixelDepth depth;
-  switch (spec.format.basetype) {
+  switch (colour_type.basetype) {
     case OIIO::TypeDesc::UINT8: depth = PixelDepth::kArgb8; break;
     case OIIO::TypeDesc::UINT16: depth = PixelDepth::kArgb16; break;
     case OIIO::TypeDesc::HALF:
     case OIIO::TypeDesc::FLOAT:
     case OIIO::TypeDesc::DOUBLE: depth = PixelDepth::kArgbFloat; break;
     default:
-      throw CliError("unsupported pixel type \"" + std::string(spec.format.c_str()) + "\" in " + file.string() +
+      throw CliError("unsupported pixel type \"" + std::string(colour_type.c_str()) + "\" in " + file.string() +
                      " (use 8 or 16 bits, or float)");
   }
   if (spec.depth > 1) throw CliError("unsupported volume image " + file.string());
@@ -380,18 +395,31 @@ ImageFile ReadImageFile(const fs::path& file, const ReadOptions& options) {
                    " pixels, more than the limit of " + std::to_string(options.max_pixels) +
                    " (raise it with --max-pixels)");
   }
+  result.window = WindowOf(spec, result.format);
+  if (result.window.canvas_pixels() > options.max_pixels) {
+    throw CliError(file.string() + " has a frame (its data and display windows) of " +
+                   std::to_string(result.window.canvas_width) + " x " + std::to_string(result.window.canvas_height) +
+                   " pixels, more than the limit of " + std::to_string(options.max_pixels) +
+                   " (raise it with --max-pixels)");
+  }
 
   result.image = preview::ArgbImage(depth, spec.width, spec.height);
-  const ChannelMap map = MapChannels(spec);
   StoredPixels& stored = result.stored;
-  stored.type = OIIO::TypeDesc(OIIO::TypeDesc::BASETYPE(spec.format.basetype));
+  stored.type = OIIO::TypeDesc(OIIO::TypeDesc::BASETYPE(colour_type.basetype));
+  {
+    // Every channel in its own type, then the used ones apart from the rest.
+    std::vector<unsigned char> native(static_cast<size_t>(pixels) * spec.pixel_bytes(true));
+    if (!input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UNKNOWN, native.data())) {
+      throw CliError("cannot read " + file.string() + ": " + FirstLine(input->geterror()));
+    }
+    SplitChannels(spec, choice, native.data(), stored.type, stored.bytes, result.extra);
+  }
+  result.source_spec = UsedChannelsSpec(spec, choice, stored.type);
+  const ChannelMap map = PackedMap(choice);
+  const int channels = result.source_spec.nchannels;
   stored.associated =
       map.alpha >= 0 && (result.format == "openexr" || spec.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0);
-  const size_t values = static_cast<size_t>(pixels) * static_cast<size_t>(spec.nchannels);
-  stored.bytes.resize(values * stored.type.size());
-  if (!input->read_image(0, 0, 0, spec.nchannels, stored.type, stored.bytes.data())) {
-    throw CliError("cannot read " + file.string() + ": " + FirstLine(input->geterror()));
-  }
+  const size_t values = static_cast<size_t>(pixels) * static_cast<size_t>(channels);
 
   ByDepth(depth, [&](auto zero) {
     using T = decltype(zero);
@@ -406,18 +434,18 @@ ImageFile ReadImageFile(const fs::path& file, const ReadOptions& options) {
     }
     if (stored.associated) {
       for (size_t i = 0; i < static_cast<size_t>(pixels); ++i) {
-        const T* p = values_as_t + i * static_cast<size_t>(spec.nchannels);
+        const T* p = values_as_t + i * static_cast<size_t>(channels);
         if (p[map.alpha] == T(0) && (p[map.rgb[0]] != T(0) || p[map.rgb[1]] != T(0) || p[map.rgb[2]] != T(0))) {
           result.light_at_zero_alpha.push_back(i);
         }
       }
     }
-    CopyToArgb<T>(values_as_t, spec.nchannels, map, static_cast<T>(preview::ChannelMax(depth)), result.image);
+    CopyToArgb<T>(values_as_t, channels, map, static_cast<T>(preview::ChannelMax(depth)), result.image);
     if (stored.associated) Unpremultiply<T>(result.image);
   });
   if (!options.keep_hidden_colour) result.hidden_colour = ZeroHiddenColour(result.image);
 
-  result.colour_space = FileColourSpace(spec);
+  result.colour_space = FileColourSpace(result.source_spec);
   result.linear = options.linear;
   if (options.linear) {
     result.image = ToFloat(result.image);
@@ -436,14 +464,60 @@ std::string CheckOutputFile(const fs::path& file) {
     throw CliError("cannot write " + file.string() + ": unsupported output format (use .png, .tif, .tiff or .exr)");
   }
   const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  if (!fs::exists(dir, error)) throw CliError("cannot write " + file.string() + ": no directory " + dir.string());
-  if (!fs::is_directory(dir, error)) throw CliError("cannot write " + file.string() + ": " + dir.string() + " is not a directory");
-  SiblingTempFile probe(file);  // throws when the directory refuses new files
+  // The nearest folder on the way that exists must be a folder that takes new entries.
+  fs::path existing = dir;
+  while (!fs::exists(existing, error) && existing.has_parent_path() && existing.parent_path() != existing) {
+    existing = existing.parent_path();
+  }
+  if (!fs::exists(existing, error)) existing = ".";
+  if (!fs::is_directory(existing, error)) {
+    throw CliError("cannot write " + file.string() + ": " + existing.string() + " is not a directory");
+  }
+  if (existing == dir) {
+    SiblingTempFile probe(file);  // throws when the directory refuses new files
+  } else if (::access(existing.c_str(), W_OK | X_OK) != 0) {
+    throw CliError("cannot write " + file.string() + ": cannot create folders in " + existing.string() + ": " +
+                   std::strerror(errno));
+  }
   return format;
 }
 
-void WriteImageFile(const fs::path& file, const preview::ArgbImage& image, const ImageFile* source,
-                    const WriteOptions& options) {
+namespace {
+
+void CreateFolders(const fs::path& file) {
+  if (!file.has_parent_path()) return;
+  std::error_code error;
+  fs::create_directories(file.parent_path(), error);
+  if (error) {
+    throw CliError("cannot write " + file.string() + ": cannot create " + file.parent_path().string() + ": " +
+                   error.message());
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> WriteWarnings(const WriteNotes& notes, const std::string& input, const std::string& output) {
+  std::vector<std::string> lines;
+  if (notes.encoded_decoded_for_exr) {
+    lines.push_back(input + " holds sRGB-encoded values, smeared as stored; " + output +
+                    " gets them decoded into linear light, as EXR files hold light (--linear smears in linear light)");
+  }
+  if (notes.encoded_in_float_tiff) {
+    lines.push_back(output + " gets sRGB-encoded values of " + input +
+                    " in float channels, smeared as stored and tagged sRGB (--linear smears and writes linear light)");
+  }
+  if (!notes.dropped_channels.empty()) {
+    std::string names;
+    for (const std::string& name : notes.dropped_channels) names += (names.empty() ? "" : ", ") + name;
+    lines.push_back(output + " cannot hold the channel" + (notes.dropped_channels.size() == 1 ? " " : "s ") + names +
+                    " of " + input + ": left out (an EXR output keeps them)");
+  }
+  return lines;
+}
+
+WriteNotes WriteImageFile(const fs::path& file, const preview::ArgbImage& image, const ImageFile* source,
+                          const WriteOptions& options) {
+  WriteNotes notes;
   std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(file.string());
   OIIO::geterror();
   const std::string format = output ? output->format_name() : "";
@@ -461,6 +535,12 @@ void WriteImageFile(const fs::path& file, const preview::ArgbImage& image, const
       source ? (source->linear ? ColourSpace::kLinear : source->colour_space) : DefaultColourSpace(image.depth);
   ColourSpace file_space = rendered_space;
   if (source && source->linear) file_space = type.is_floating_point() ? ColourSpace::kLinear : ColourSpace::kSrgb;
+  // OpenImageIO reads every EXR as linear (whatever its tags say), as OpenEXR's own tools and
+  // compositors take it: an EXR gets linear light, decoded when the render's values are encoded.
+  if (format == "openexr") file_space = ColourSpace::kLinear;
+  if (source && rendered_space == ColourSpace::kSrgb && type.is_floating_point()) {
+    (format == "openexr" ? notes.encoded_decoded_for_exr : notes.encoded_in_float_tiff) = true;
+  }
   // OpenEXR stores colour premultiplied; a TIFF file written from one that was stays so.
   const bool associated = format == "openexr" ||
                           (format == "tiff" && source && source->format == "tiff" && source->stored.associated);
@@ -525,12 +605,25 @@ void WriteImageFile(const fs::path& file, const preview::ArgbImage& image, const
   // files a little larger; 9 gives the smallest.
   if (format == "png") spec.attribute("png:compressionLevel", options.png == PngCompression::kFast ? 1 : 9);
 
+  // The channels the effect did not use follow its own, each in its own type.
+  OIIO::TypeDesc written_type = type;
+  if (source && !source->extra.empty()) {
+    if (KeepsNamedChannels(format)) {
+      pixels = AppendChannels(spec, type, pixels, source->extra, count);
+      written_type = OIIO::TypeDesc::UNKNOWN;  // the native layout of spec.channelformats
+    } else {
+      for (const ExtraChannel& channel : source->extra) notes.dropped_channels.push_back(channel.name);
+    }
+  }
+
+  CreateFolders(file);
   SiblingTempFile temp(file);
   auto fail = [&](const std::string& why) { return CliError("cannot write " + file.string() + ": " + FirstLine(why)); };
   if (!output->open(temp.path().string(), spec)) throw fail(output->geterror());
-  if (!output->write_image(type, pixels.data())) throw fail(output->geterror());
+  if (!output->write_image(written_type, pixels.data())) throw fail(output->geterror());
   if (!output->close()) throw fail(output->geterror());
   temp.Commit();
+  return notes;
 }
 
 size_t LostLightAtZeroAlpha(const ImageFile& source, const preview::ArgbImage& rendered) {

@@ -13,11 +13,14 @@
 
 #include "argb_image.h"
 #include "images/colour_space.h"
+#include "images/extra_channels.h"
+#include "images/frame_window.h"
 #include "resource_limits.h"
 
 namespace smeartrace::cli {
 
-// The file's pixels as stored: every channel, in the file's order and its own channel type.
+// The file's pixels as stored: the channels the effect uses (colour and alpha), in the file's
+// order and the colour's channel type.
 struct StoredPixels {
   OIIO::TypeDesc type;
   std::vector<unsigned char> bytes;
@@ -25,10 +28,14 @@ struct StoredPixels {
 };
 
 struct ImageFile {
-  preview::ArgbImage image;     // what the module is handed
+  preview::ArgbImage image;     // the data window's pixels as the module takes them
   std::string format;           // OpenImageIO's format name: "png", "tiff" or "openexr"
-  OIIO::ImageSpec source_spec;  // as the file described itself, for writing alike
+  // As the file described itself, for writing alike, with the channels the effect uses alone
+  // (the others are in `extra`).
+  OIIO::ImageSpec source_spec;
   StoredPixels stored;
+  std::vector<ExtraChannel> extra;  // channels the effect does not use, as stored
+  FrameWindow window;               // the data window in the frame the module is handed
   ColourSpace colour_space = ColourSpace::kSrgb;  // what the file holds
   bool linear = false;                            // read for a render in linear light
   size_t hidden_colour = 0;  // pixels whose colour under alpha 0 was handed over as 0
@@ -47,15 +54,17 @@ struct ReadOptions {
 
 // Reads subimage 0. PNG and TIFF colour is passed on as stored (unassociated alpha); EXR colour
 // and TIFF stored with associated alpha are divided by alpha. Without alpha the image is opaque.
-// Grey images fill red, green and blue alike. Throws CliError for a missing or unreadable file,
-// an unsupported format or channel type, or an image of more than `max_pixels` pixels (checked
-// from the file's header, before the pixels are allocated).
+// Grey images fill red, green and blue alike; channels other than colour and alpha are kept
+// apart (see ChooseChannels). Throws CliError for a missing or unreadable file, an unsupported
+// format or channel type, or an image or frame (the canvas of its windows) of more than
+// `max_pixels` pixels (checked from the file's header, before the pixels are allocated).
 ImageFile ReadImageFile(const std::filesystem::path& file, const ReadOptions& options);
 ImageFile ReadImageFile(const std::filesystem::path& file, uint64_t max_pixels = ResourceLimits{}.max_pixels);
 
 // Fails early, before any work, when `file` could not be written: an extension that names no
-// supported format, a missing directory, a directory in its place, or a directory the user
-// cannot create files in. Returns the format name.
+// supported format, a directory in its place, a file where a folder on the way should be, or a
+// folder the user cannot create files (or the missing folders) in. Returns the format name.
+// Missing folders are not created here: the write creates them.
 std::string CheckOutputFile(const std::filesystem::path& file);
 
 // PNG files are written at a fast zlib level by default (lossless, somewhat larger), or at the
@@ -67,6 +76,20 @@ struct WriteOptions {
   std::optional<std::string> depth;  // the channel type, one of OutputDepthNames()
 };
 
+// What a write did that its user should hear of.
+struct WriteNotes {
+  // The render's values were sRGB-encoded (smeared as stored) and went into a float file:
+  // decoded into linear light for an EXR, which every reader takes as linear; kept encoded, and
+  // tagged so, in a float TIFF.
+  bool encoded_decoded_for_exr = false;
+  bool encoded_in_float_tiff = false;
+  std::vector<std::string> dropped_channels;  // the source's extra channels the format cannot hold
+};
+
+// The warnings for `notes`, each one line without the "smeartrace: warning: " prefix; `input`
+// and `output` name the files (or patterns) in them.
+std::vector<std::string> WriteWarnings(const WriteNotes& notes, const std::string& input, const std::string& output);
+
 // Writes beside `file` and renames it into place, so a failure never leaves a partial file under
 // the output name. The format follows the extension; EXR colour is premultiplied on the way out.
 // With `source`, the file read for this render (`image` is then the module's output for it):
@@ -76,10 +99,15 @@ struct WriteOptions {
 // - where the module left a pixel as it was handed over, the file gets the source's stored
 //   value (converted to the channel type written), provided layout, alpha association and colour
 //   space are the source's own;
-// - the source's metadata is kept, "Software" names this program, the colour space is tagged;
-// - after a render in linear light, integer files are encoded back to sRGB.
+// - the source's metadata and its data and display windows are kept, "Software" names this
+//   program, the colour space is tagged;
+// - the source's extra channels follow, byte for byte, where the format keeps named channels;
+// - after a render in linear light, integer files are encoded back to sRGB;
+// - an EXR always holds linear light (OpenImageIO and OpenEXR's tools take every EXR as linear):
+//   values smeared sRGB-encoded are decoded on the way out.
 // Without `source`: RGBA at the image's depth (16 bits for a float image written as PNG).
-void WriteImageFile(const std::filesystem::path& file, const preview::ArgbImage& image,
+// Missing folders on the way to `file` are created.
+WriteNotes WriteImageFile(const std::filesystem::path& file, const preview::ArgbImage& image,
                     const ImageFile* source = nullptr, const WriteOptions& options = {});
 
 // How many of the source's pixels with light at zero alpha the render changed: that light is not

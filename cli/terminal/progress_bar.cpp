@@ -48,10 +48,12 @@ void ProgressBar::Report(size_t unit, int32_t current, int32_t total) {
 
 void ProgressBar::Finish() {
   std::lock_guard lock(mutex_);
-  if (!enabled_ || !drawn_) return;
-  DrawLocked(true);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+  if (enabled_ && drawn_) {
+    // The bar is erased rather than left at 100%: what follows (warnings, timings, the prompt)
+    // starts on a clean line below the last summary.
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+  }
   drawn_ = false;
   enabled_ = false;
 }
@@ -69,7 +71,20 @@ void ProgressBar::PrintAbove(const std::string& line) {
     if (n <= 0) break;  // a terminal gone away: the line is lost, the render goes on
     done += static_cast<size_t>(n);
   }
-  if (drawn_) DrawLocked(true);
+  // Once everything is done the bar is not drawn again under the line: the last summary is the
+  // last thing on the screen.
+  if (drawn_ && !AllDoneLocked()) {
+    DrawLocked(true);
+  } else {
+    drawn_ = false;
+  }
+}
+
+bool ProgressBar::AllDoneLocked() const {
+  for (double f : fraction_) {
+    if (f < 1.0) return false;
+  }
+  return true;
 }
 
 void ProgressBar::DrawLocked(bool force) {

@@ -21,11 +21,13 @@ class ProgressBar {
 
   // Thread-safe: frames on different threads report at once.
   void Report(size_t unit, int32_t current, int32_t total);
-  // Ends the bar's line (call before printing anything else to standard error).
+  // Erases the bar from the screen and stops it (call before printing anything else to
+  // standard error).
   void Finish();
 
   // When the bar is shown: prints `line` on a line of its own above it (the bar is drawn again
-  // below). Thread-safe; does nothing once the bar has finished or when it is not shown.
+  // below while work remains; once every unit is done it is not). Thread-safe; does nothing once
+  // the bar has finished or when it is not shown.
   void PrintAbove(const std::string& line);
 
   // Whether a bar should be drawn: standard error is a terminal and quiet was not asked for.
@@ -38,6 +40,7 @@ class ProgressBar {
 
  private:
   void DrawLocked(bool force);
+  bool AllDoneLocked() const;
 
   std::mutex mutex_;
   bool enabled_;

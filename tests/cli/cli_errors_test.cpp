@@ -129,9 +129,9 @@ const ErrorCase kCases[] = {
     {"DepthTheExrCannotHold", Render({"-d", "uint8"}, "in.png", "out.exr"), 2,
      "-d uint8 cannot be written to out.exr: that format holds half or float"},
     {"UnknownDepth", Render({"-d", "int7"}), 2, "--depth: int7 not in {uint8,uint16,half,float}"},
-    {"OutputDirectoryMissing", Render({}, "in.png", "nowhere/out.png"), 1, "cannot write nowhere/out.png: no directory"},
+    {"OutputUnderAFile", Render({}, "in.png", "in.png/out.png"), 1, "cannot write in.png/out.png: in.png is not a directory"},
     {"OutputIsADirectory", Render({}, "in.png", "folder.png"), 1, "cannot write folder.png: it is a directory"},
-    {"FieldPreviewUnwritable", Render({"--field-preview", "nowhere/f.png"}), 1, "cannot write nowhere/f.png"},
+    {"FieldPreviewUnwritable", Render({"--field-preview", "in.png/f.png"}), 1, "cannot write in.png/f.png"},
     // The module
     {"ModuleMissing", Render({"--module", "/nonexistent/smeartrace.so"}), 1, "cannot load the effect module"},
     {"NotAModule", Render({"--module", "libm.so.6"}), 1, "libm.so.6 is not an effect module"},

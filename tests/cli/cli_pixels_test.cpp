@@ -401,7 +401,8 @@ TEST(CliPixels, LinearLightRoundTripOfAFlatPicture) {
   }
 }
 
-// EXR files say which colour space they hold.
+// EXR files say which colour space they hold: linear light, always (an sRGB-encoded render is
+// decoded on the way out; see cli_plates_test.cpp for the values).
 TEST(CliPixels, ExrOutputIsTaggedWithItsColourSpace) {
   ScratchDir dir;
   WritePixels(dir / "in.png", RandomPixels(PixelDepth::kArgb8, 24, 8, 2));
@@ -411,7 +412,7 @@ TEST(CliPixels, ExrOutputIsTaggedWithItsColourSpace) {
     std::vector<std::string> options;
     const char* tag;
   } cases[] = {
-      {"in.png", {}, "srgb_rec709_scene"},
+      {"in.png", {}, "lin_rec709_scene"},
       {"in.png", {"--linear"}, "lin_rec709_scene"},
       {"in.exr", {}, "lin_rec709_scene"},
   };

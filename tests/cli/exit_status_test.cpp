@@ -44,7 +44,7 @@ const StatusCase kCases[] = {
     {"BadPathData", Render({}, "in.png", "out.png", "M 0 0 L"), 1},
     {"UnreadablePathFile", Render({}, "in.png", "out.png", "gone.svg"), 1},
     {"OverALimit", Render({"--max-pixels", "10"}), 1},
-    {"FailedWrite", Render({}, "in.png", "nowhere/out.png"), 1},
+    {"FailedWrite", Render({}, "in.png", "in.png/out.png"), 1},
     {"NoModule", Render({"--module", "/nonexistent/smeartrace.so"}), 1},
     // 2: the command line is wrong
     {"NoCommand", {}, 2},

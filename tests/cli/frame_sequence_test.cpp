@@ -19,13 +19,16 @@ TEST(FramePattern, ReplacesEveryFrameConversion) {
   EXPECT_EQ(FormatFrame("shot_%03d/f.%05d.tif", 42), "shot_042/f.00042.tif");
   EXPECT_EQ(FormatFrame("100%%_%02d.png", 3), "100%_03.png");
   EXPECT_EQ(FormatFrame("plain.png", 3), "plain.png");
-  // # stands for four digits and @ for one; a run of them is one number.
+  // A run of # and @ is one number of a digit per character; a lone # is four digits.
   EXPECT_EQ(FormatFrame("f.#.exr", 7), "f.0007.exr");
   EXPECT_EQ(FormatFrame("f.#.exr", 123456), "f.123456.exr");
   EXPECT_EQ(FormatFrame("f.@.exr", 7), "f.7.exr");
   EXPECT_EQ(FormatFrame("f.@@@.exr", 7), "f.007.exr");
-  EXPECT_EQ(FormatFrame("f.##.exr", 7), "f.00000007.exr");
-  EXPECT_EQ(FormatFrame("f.#@.exr", 7), "f.00007.exr");
+  EXPECT_EQ(FormatFrame("ball.####.png", 7), "ball.0007.png");
+  EXPECT_EQ(FormatFrame("ball.####.png", 12345), "ball.12345.png");
+  EXPECT_EQ(FormatFrame("f.##.exr", 7), "f.07.exr");
+  EXPECT_EQ(FormatFrame("f.######.exr", 7), "f.000007.exr");
+  EXPECT_EQ(FormatFrame("f.#@.exr", 7), "f.07.exr");
   EXPECT_EQ(FormatFrame("a@_%03d_#.png", 5), "a5_005_0005.png");
 }
 
@@ -65,7 +68,8 @@ TEST(FramePattern, ANameThatExistsIsOneFile) {
 }
 
 TEST(FramePattern, RejectsOtherConversions) {
-  for (const char* pattern : {"f.%s.png", "f.%4d.png", "f.%x.png", "f.%", "f.%0", "f.%099d.png", "f.#########.png"}) {
+  for (const char* pattern : {"f.%s.png", "f.%4d.png", "f.%x.png", "f.%", "f.%0", "f.%099d.png",
+                              "f.#################################.png"}) {
     SCOPED_TRACE(pattern);
     EXPECT_THROW(FormatFrame(pattern, 1), CliError);
   }
@@ -92,6 +96,8 @@ TEST(FramesOnDisk, FindsTheFramesThePatternNames) {
       {"AtRun", {"s2_01.tif", "s2_0002.tif", "s2_1.tif"}, "s2_@@.tif", {1}},
       {"InASubfolder", {"in/f.0005.png", "f.0006.png"}, "in/f.#.png", {5}},
       {"ZeroIsAFrame", {"f.0000.png"}, "f.#.png", {0}},
+      {"FourHashesAreFourDigits", {"ball.0001.png", "ball.0002.png", "ball.1.png", "ball.00000003.png"},
+       "ball.####.png", {1, 2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,6 +117,13 @@ TEST(FramesOnDisk, Errors) {
     int status;
   } cases[] = {
       {"NothingMatches", dir / "g.%04d.png", "no files match the frame pattern " + dir / "g.%04d.png", kExitFailure},
+      // The message shows what the pattern was read as, so a wrong count of digits shows.
+      {"NothingMatchesTellsTheDigits", dir / "f.###.png",
+       "no files match the frame pattern " + dir / "f.###.png" + " (read as " + dir / "f.%03d.png" +
+           ": frame numbers of 3 digits, such as " + dir / "f.001.png" + ")",
+       kExitFailure},
+      {"NothingMatchesUnpadded", dir / "f%d.png",
+       "(frame numbers of any number of digits, such as " + dir / "f1.png" + ")", kExitFailure},
       {"MissingFolder", dir / "gone/f.%04d.png", "cannot list " + dir / "gone", kExitFailure},
       {"NumberInAFolderName", dir / "shot_%03d/f.png", "give the frames with --frames", kExitUsage},
   };

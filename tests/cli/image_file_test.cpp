@@ -133,10 +133,13 @@ TEST(ImageFile, HalfExrStaysHalfAndIntegersGoToExrNormalised) {
   preview::ArgbImage eight(PixelDepth::kArgb8, 1, 1);
   const uint8_t pixel[] = {51, 255, 102, 0};  // alpha 0.2, red 1, green 0.4
   std::memcpy(eight.pixels.data(), pixel, 4);
+  // An EXR holds linear light: the sRGB-encoded green 0.4 is decoded (the sRGB curve, exactly)
+  // before it is premultiplied.
   WriteImageFile(dir / "e.exr", eight);
   const RgbaPixels e = ReadPixels(dir / "e.exr", PixelDepth::kArgbFloat);
+  const double green = std::pow((0.4 + 0.055) / 1.055, 2.4);
   EXPECT_NEAR(e.data<float>()[0], 0.2f, 1e-6);
-  EXPECT_NEAR(e.data<float>()[1], 0.08f, 1e-6);
+  EXPECT_NEAR(e.data<float>()[1], 0.2 * green, 1e-5);
   EXPECT_NEAR(e.data<float>()[3], 0.2f, 1e-6);
 }
 
@@ -263,13 +266,16 @@ TEST(ImageFile, OutputChecksBeforeAnyWork) {
   std::ofstream(dir / "plainfile") << "x";
   EXPECT_EQ(CheckOutputFile(dir / "sub/out.exr"), "openexr");
   EXPECT_EQ(CheckOutputFile(dir / "out.TIFF"), "tiff");
+  // Missing folders are the write's to create; the check creates nothing.
+  EXPECT_EQ(CheckOutputFile(dir / "new/folders/out.png"), "png");
+  EXPECT_FALSE(fs::exists(dir.path() / "new"));
   const struct {
     std::string file, message;
   } cases[] = {
       {dir / "out.jpg", "unsupported output format"},
       {dir / "out", "unsupported output format"},
-      {dir / "nowhere/out.png", "no directory"},
       {dir / "plainfile/out.png", "is not a directory"},
+      {dir / "plainfile/deeper/out.png", "plainfile is not a directory"},
       {dir / "sub", "it is a directory"},
   };
   for (const auto& c : cases) {
