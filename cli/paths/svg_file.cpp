@@ -54,16 +54,15 @@ Affine ParseTransform(const char* text, const pugi::xml_node& element) {
   return collector.matrix;
 }
 
-bool IsElement(const pugi::xml_node& node, const char* local_name) {
-  const char* name = node.name();
-  const char* colon = std::strchr(name, ':');  // a prefixed SVG namespace, e.g. svg:path
-  return node.type() == pugi::node_element && std::strcmp(colon ? colon + 1 : name, local_name) == 0;
-}
-
+// The name without a prefix of the SVG namespace: "path" for svg:path.
 const char* LocalName(const pugi::xml_node& node) {
   const char* name = node.name();
   const char* colon = std::strchr(name, ':');
   return colon ? colon + 1 : name;
+}
+
+bool IsElement(const pugi::xml_node& node, const char* local_name) {
+  return node.type() == pugi::node_element && std::strcmp(LocalName(node), local_name) == 0;
 }
 
 bool IsPath(const pugi::xml_node& node) { return IsElement(node, "path"); }
