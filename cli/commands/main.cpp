@@ -1,6 +1,7 @@
 // smeartrace: the command line. Loads the effect module first, because the module's parameter
 // table decides which control options exist, then parses the command line and runs a command.
 // Every failure ends as one line on standard error and a non-zero exit status.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -16,6 +18,7 @@
 #include "commands/option_suggestion.h"
 #include "controls/controls.h"
 #include "hosting/effect_module.h"
+#include "images/output_depth.h"
 #include "images/pixel_options.h"
 #include "phase_timings.h"
 #include "program_version.h"
@@ -154,8 +157,11 @@ int Run(int argc, char** argv) {
       "info", "Show the module's registration, parameters, property list and about message");
   info->fallthrough();
 
+  // A plain flag's keys may follow it without "=" (--reverse off@1,on@4).
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (controls) args = controls->JoinSwitchValues(args);
   try {
-    app.parse(argc, argv);
+    app.parse(std::vector<std::string>(args.rbegin(), args.rend()));  // CLI11 takes them last first
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);
     CLI::App* where = render->parsed() ? render : demo->parsed() ? demo : info->parsed() ? info : &app;
@@ -166,12 +172,22 @@ int Run(int argc, char** argv) {
     }
     const std::string hint = where == &app ? "smeartrace --help" : "smeartrace " + where->get_name() + " --help";
     const std::vector<std::string> known = LongOptionNames(*where);
-    if (const auto unknown = FirstUnknownOption(std::vector<std::string>(argv + 1, argv + argc), known)) {
+    if (const auto unknown = FirstUnknownOption(args, known)) {
       const auto nearest = NearestOption(*unknown, known);
       return Fail("unknown option " + *unknown + (nearest ? ", did you mean " + *nearest + "?" : "") + " (see " + hint + ")",
                   kExitUsage);
     }
-    return Fail(std::string(e.what()) + " (see " + hint + ")", kExitUsage);
+    std::string fix;
+    if (const auto data = UnquotedPathData(args, known)) {
+      fix = "; quote the path data as one argument: --path \"" + *data + "\"";
+    } else if (const auto depth = OptionValue(args, {"-d", "--depth"})) {
+      const std::vector<std::string>& names = OutputDepthNames();
+      const auto nearest = NearestDepthName(*depth);
+      if (std::find(names.begin(), names.end(), *depth) == names.end() && nearest) {
+        fix = "; did you mean -d " + *nearest + "?";
+      }
+    }
+    return Fail(std::string(e.what()) + fix + " (see " + hint + ")", kExitUsage);
   }
   g_show_debug_output = verbose;
   options.quiet = quiet || verbose;

@@ -3,6 +3,7 @@
 #include "option_suggestion.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace smeartrace::cli {
 namespace {
@@ -59,6 +60,46 @@ std::optional<std::string> NearestOption(const std::string& given, const std::ve
   }
   if (!best || tied) return std::nullopt;
   return best;
+}
+
+std::optional<std::string> OptionValue(const std::vector<std::string>& args, const std::vector<std::string>& names) {
+  std::optional<std::string> value;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") break;
+    for (const std::string& name : names) {
+      const bool is_long = name.rfind("--", 0) == 0;
+      if (arg == name && i + 1 < args.size()) {
+        value = args[i + 1];
+      } else if (is_long && arg.rfind(name + "=", 0) == 0) {
+        value = arg.substr(name.size() + 1);
+      } else if (!is_long && arg.size() > name.size() && arg.rfind(name, 0) == 0) {
+        value = arg.substr(name.size());
+      }
+    }
+  }
+  return value;
+}
+
+std::optional<std::string> UnquotedPathData(const std::vector<std::string>& args, const std::vector<std::string>& known) {
+  // Words of nothing but path data's letters, digits and signs: "M", "100", "-5.5", "L10,20".
+  const auto is_path_word = [&](const std::string& word) {
+    if (word.empty() || std::find(known.begin(), known.end(), word) != known.end()) return false;
+    // A dash before a letter is a short option ("-q"); before a digit, a negative number.
+    if (word[0] == '-' && (word.size() < 2 || !(std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.'))) {
+      return false;
+    }
+    return word.find_first_not_of("0123456789.,+-eEMmZzLlHhVvCcSsQqTtAa") == std::string::npos &&
+           word.find_first_of("0123456789MmZzLlHhVvCcSsQqTtAa") != std::string::npos;
+  };
+  for (size_t i = 0; i + 2 < args.size(); ++i) {
+    if (args[i] == "--") break;
+    if (args[i] != "--path" || !is_path_word(args[i + 1]) || !is_path_word(args[i + 2])) continue;
+    std::string data = args[i + 1];
+    for (size_t j = i + 2; j < args.size() && is_path_word(args[j]); ++j) data += " " + args[j];
+    return data;
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> LongOptionNames(const CLI::App& command) {

@@ -2,10 +2,12 @@
 // parsing, against the limits the module declared, so the message can name the control.
 #include "controls.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "cli_error.h"
@@ -139,6 +141,38 @@ ControlOptions::ControlOptions(const std::vector<PF_ParamDef>& declared, CLI::Ap
 }
 
 ControlOptions::~ControlOptions() = default;
+
+std::vector<std::string> ControlOptions::JoinSwitchValues(const std::vector<std::string>& args) const {
+  // A word a switch reads as its value or keys ("on", "off@1,on@4") and that could not be
+  // meant otherwise: not an option, and, without a key, not the name of an existing file.
+  const auto is_switch_text = [](const std::string& word) {
+    if (word.empty() || word[0] == '-') return false;
+    try {
+      for (const KeyText& piece : SplitKeys(word)) {
+        bool on = false;
+        if (!ParseOnOff(piece.value, on)) return false;
+      }
+    } catch (const std::invalid_argument&) {
+      return false;
+    }
+    std::error_code error;
+    return word.find('@') != std::string::npos || !std::filesystem::exists(word, error);
+  };
+  std::vector<std::string> joined;
+  for (size_t i = 0; i < args.size(); ++i) {
+    joined.push_back(args[i]);
+    if (args[i] == "--") {
+      joined.insert(joined.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
+    }
+    const bool is_plain_flag = std::any_of(options_.begin(), options_.end(), [&](const auto& option) {
+      return option->flag == args[i] && declared_[option->index].param_type == PF_Param_CHECKBOX &&
+             !declared_[option->index].u.bd.dephault;
+    });
+    if (is_plain_flag && i + 1 < args.size() && is_switch_text(args[i + 1])) joined.back() += "=" + args[++i];
+  }
+  return joined;
+}
 
 std::vector<PF_ParamDef> ControlOptions::Values(PF_PathID path_id) const {
   const ControlTimeline timeline = Timeline(path_id);

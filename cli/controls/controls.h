@@ -32,6 +32,12 @@ class ControlOptions {
   ControlOptions(const std::vector<PF_ParamDef>& declared, CLI::App& command);
   ~ControlOptions();
 
+  // `args` (the command line after the program's name) with the value or keys that follow a
+  // plain flag written into it ("--reverse off@1,on@4" as "--reverse=off@1,on@4"), where the
+  // next word can only be meant so: on or off (any spelling the flag takes), or keys of them;
+  // a plain on or off that names an existing file stays a file name.
+  std::vector<std::string> JoinSwitchValues(const std::vector<std::string>& args) const;
+
   // The parameter array at every frame: the given values and keys, the defaults for the rest;
   // the path parameter gets `path_id`. A slider or checkbox takes one value or keys
   // VALUE@FRAME,VALUE@FRAME (see control_track.h). Throws a usage CliError naming the control

@@ -28,6 +28,24 @@ const std::vector<std::string>& OutputDepthNames() {
   return names;
 }
 
+std::optional<std::string> NearestDepthName(const std::string& given) {
+  std::string text;
+  for (char c : given) {
+    if (c != '-' && c != '_' && c != ' ') text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  // The bit counts and the C and numpy spellings people reach for.
+  static const std::vector<std::pair<std::vector<std::string>, std::string>> kSpellings = {
+      {{"8", "8bit", "u8", "int8", "uint8t", "byte", "ubyte", "uchar"}, "uint8"},
+      {{"16", "16bit", "u16", "int16", "uint16t", "ushort", "short"}, "uint16"},
+      {{"f16", "16f", "float16", "half16", "halffloat", "16bitfloat"}, "half"},
+      {{"32", "32bit", "f32", "32f", "float32", "single", "32bitfloat"}, "float"},
+  };
+  for (const auto& [spellings, name] : kSpellings) {
+    if (std::find(spellings.begin(), spellings.end(), text) != spellings.end()) return name;
+  }
+  return std::nullopt;
+}
+
 void CheckOutputDepth(const std::string& file, const std::string& format, const std::string& depth) {
   if (Holds(format, OIIO::TypeDesc(depth))) return;
   std::string held;

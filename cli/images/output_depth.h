@@ -13,6 +13,10 @@ namespace smeartrace::cli {
 // The names -d takes.
 const std::vector<std::string>& OutputDepthNames();
 
+// The name -d takes that a value it refuses most likely means ("16" -> "uint16", "f32" ->
+// "float"); nothing when it looks like none.
+std::optional<std::string> NearestDepthName(const std::string& given);
+
 // Throws a usage CliError when `format` (OpenImageIO's name) cannot hold `depth`, naming the
 // depths it can hold.
 void CheckOutputDepth(const std::string& file, const std::string& format, const std::string& depth);

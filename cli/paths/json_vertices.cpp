@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -30,16 +31,33 @@ std::vector<PF_PathVertex> ParseJsonVertices(std::string_view text, std::string_
   for (const nlohmann::json& entry : document["vertices"]) {
     const std::string where = source + ": vertex " + std::to_string(index);
     if (!entry.is_object()) throw CliError(where + " is not an object");
-    auto number = [&](const char* key) {
+    auto number = [&](const char* key) -> std::optional<double> {
       const auto it = entry.find(key);
-      if (it == entry.end()) throw CliError(where + " has no \"" + key + "\"");
+      if (it == entry.end()) return std::nullopt;
       if (!it->is_number()) throw CliError(where + ": \"" + key + "\" is not a number");
       const double value = it->get<double>();
       if (!std::isfinite(value)) throw CliError(where + ": \"" + key + "\" is too large");
       return value;
     };
-    vertices.push_back(PF_PathVertex{number("x"), number("y"), number("tan_in_x"), number("tan_in_y"),
-                                     number("tan_out_x"), number("tan_out_y")});
+    auto required = [&](const char* key) {
+      const std::optional<double> value = number(key);
+      if (!value) throw CliError(where + " has no \"" + key + "\"");
+      return *value;
+    };
+    const double x = required("x"), y = required("y");
+    // A handle left out lies on its vertex (a corner there); half a handle is a mistake.
+    auto handle = [&](const char* key_x, const char* key_y, double& hx, double& hy) {
+      const std::optional<double> given_x = number(key_x), given_y = number(key_y);
+      if (given_x.has_value() != given_y.has_value()) {
+        throw CliError(where + " has \"" + (given_x ? key_x : key_y) + "\" without \"" + (given_x ? key_y : key_x) +
+                       "\"");
+      }
+      hx = given_x.value_or(x), hy = given_y.value_or(y);
+    };
+    PF_PathVertex vertex{x, y, x, y, x, y};
+    handle("tan_in_x", "tan_in_y", vertex.tan_in_x, vertex.tan_in_y);
+    handle("tan_out_x", "tan_out_y", vertex.tan_out_x, vertex.tan_out_y);
+    vertices.push_back(vertex);
     ++index;
   }
   return vertices;

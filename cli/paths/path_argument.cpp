@@ -26,8 +26,13 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
 
 // Names the chosen path so that a document with several says which one the render used.
 std::string DescribeSvgPath(const std::string& file, const SvgPath& path, bool chosen_by_id) {
-  std::string text = file + (path.id.empty() ? ", a path without id" : ", id \"" + path.id + "\"");
-  if (!chosen_by_id && path.path_count > 1) text += " (the first of " + std::to_string(path.path_count) + " paths)";
+  const bool is_path = path.element == "path";
+  const std::string kind = is_path ? "" : "<" + path.element + "> ";
+  std::string text = file + (path.id.empty() ? ", a " + (is_path ? std::string("path ") : kind) + "without id"
+                                             : ", " + kind + "id \"" + path.id + "\"");
+  if (!chosen_by_id && path.candidate_count > 1) {
+    text += " (the first of " + std::to_string(path.candidate_count) + (is_path ? " paths)" : " shapes)");
+  }
   return text;
 }
 

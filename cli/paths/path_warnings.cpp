@@ -61,19 +61,35 @@ bool MeetsImage(std::span<const PF_PathVertex> vertices, int32_t width, int32_t 
   return false;
 }
 
+// Every point and handle within 0 to 1 on an image larger than that: coordinates written as
+// shares of the image's size rather than as its pixels.
+bool LooksNormalised(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height) {
+  if (vertices.empty() || (width <= 2 && height <= 2)) return false;
+  return std::all_of(vertices.begin(), vertices.end(), [](const PF_PathVertex& v) {
+    const std::array<double, 6> coordinates = {v.x, v.y, v.tan_in_x, v.tan_in_y, v.tan_out_x, v.tan_out_y};
+    return std::all_of(coordinates.begin(), coordinates.end(), [](double c) { return c >= 0.0 && c <= 1.0; });
+  });
+}
+
 }  // namespace
 
 std::vector<std::string> PathWarnings(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
                                       const BlurSettings& settings) {
+  std::vector<std::string> warnings;
   if (RenderPathPoints(vertices, width, height, settings).empty()) {
-    return {"the path has zero length, so the render leaves the image unchanged"};
+    warnings.push_back("the path has zero length, so the render leaves the image unchanged");
+  } else if (width > 0 && height > 0 && !MeetsImage(vertices, width, height)) {
+    warnings.push_back("the path lies wholly outside the " + std::to_string(width) + " x " + std::to_string(height) +
+                       " image (its coordinates are the image's pixels, rows from the top); every pixel is still "
+                       "smeared along its nearest point");
   }
-  if (width > 0 && height > 0 && !MeetsImage(vertices, width, height)) {
-    return {"the path lies wholly outside the " + std::to_string(width) + " x " + std::to_string(height) +
-            " image (its coordinates are the image's pixels, rows from the top); every pixel is still smeared "
-            "along its nearest point"};
+  if (LooksNormalised(vertices, width, height)) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    warnings.push_back("every point of the path lies within 0 to 1 on the " + size +
+                       " image: the path is probably in normalised coordinates, but they are the image's pixels "
+                       "(scale the path by " + size + ")");
   }
-  return {};
+  return warnings;
 }
 
 void PathWarningLog::Check(int frame, std::span<const PF_PathVertex> vertices, const BlurSettings& settings,

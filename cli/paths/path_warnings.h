@@ -1,6 +1,7 @@
 // Warnings for a path that will not do what its user most likely meant: one of zero length
-// leaves the picture unchanged, and one wholly off the image is usually drawn in other
-// coordinates than the image's pixels. Neither stops the render.
+// leaves the picture unchanged, one wholly off the image is usually drawn in other coordinates
+// than the image's pixels, and one wholly within 0 to 1 on a larger image most likely in
+// coordinates normalised to the image's size. None stops the render.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,9 @@ namespace smeartrace::cli {
 // The warnings for rendering `vertices` over a `width` x `height` image with `settings`, one
 // line each without a prefix; empty when the path is fine. Zero length is what the engine's
 // own tessellation says (no sample at all); "outside" means no point of any segment falls on
-// a pixel, pixel (x, y) covering the points within half a pixel of (x, y).
+// a pixel, pixel (x, y) covering the points within half a pixel of (x, y) (not said of a path
+// of zero length); "normalised" means every vertex and handle lies within 0 to 1 on an image
+// larger than 2 x 2.
 std::vector<std::string> PathWarnings(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
                                       const BlurSettings& settings);
 

@@ -1,17 +1,22 @@
-// pugixml finds the path element; SVG++ parses its transform lists (joined into one matrix per
-// attribute), svg_viewport.cpp the root's viewBox and size, and svg_path_data.cpp the path data.
+// pugixml finds the element; SVG++ parses its transform lists (joined into one matrix per
+// attribute), svg_viewport.cpp the root's viewBox and size, svg_path_data.cpp a path's data and
+// svg_shapes.cpp a basic shape's outline.
 // An affine map sends a cubic's control points to the control points of the mapped cubic, so
 // transforming the vertices is exact.
 #include "svg_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 #include <svgpp/parser/transform_list.hpp>
 
 #include "cli_error.h"
 #include "paths/svg_path_data.h"
+#include "paths/svg_shapes.h"
 #include "paths/svg_viewport.h"
 
 namespace smeartrace::cli {
@@ -49,13 +54,31 @@ Affine ParseTransform(const char* text, const pugi::xml_node& element) {
   return collector.matrix;
 }
 
-bool IsElement(const pugi::xml_node& node, const char* local_name) {
+// The name without a prefix of the SVG namespace: "path" for svg:path.
+const char* LocalName(const pugi::xml_node& node) {
   const char* name = node.name();
-  const char* colon = std::strchr(name, ':');  // a prefixed SVG namespace, e.g. svg:path
-  return node.type() == pugi::node_element && std::strcmp(colon ? colon + 1 : name, local_name) == 0;
+  const char* colon = std::strchr(name, ':');
+  return colon ? colon + 1 : name;
+}
+
+bool IsElement(const pugi::xml_node& node, const char* local_name) {
+  return node.type() == pugi::node_element && std::strcmp(LocalName(node), local_name) == 0;
 }
 
 bool IsPath(const pugi::xml_node& node) { return IsElement(node, "path"); }
+bool IsShape(const pugi::xml_node& node) { return node.type() == pugi::node_element && IsBasicShape(LocalName(node)); }
+bool IsDrawable(const pugi::xml_node& node) { return IsPath(node) || IsShape(node); }
+
+// Containers whose content is drawn only where something refers to it (a clip path, a mask, a
+// marker, a pattern, a symbol, anything under <defs>): not the stroke a user drew.
+bool IsInReferencedContent(pugi::xml_node node) {
+  for (node = node.parent(); node && node.type() == pugi::node_element; node = node.parent()) {
+    for (const char* container : {"defs", "clipPath", "mask", "marker", "pattern", "symbol"}) {
+      if (IsElement(node, container)) return true;
+    }
+  }
+  return false;
+}
 
 // The root's viewBox and size as a transform; none when the root is not an <svg>.
 Affine RootViewport(const pugi::xml_document& document) {
@@ -67,12 +90,30 @@ Affine RootViewport(const pugi::xml_document& document) {
   return Affine{map.scale_x, 0, 0, map.scale_y, map.translate_x, map.translate_y};
 }
 
-pugi::xml_node FindPath(const pugi::xml_document& document, const std::optional<std::string>& id) {
-  // find_node walks depth first, in document order.
-  return document.find_node([&](const pugi::xml_node& node) {
-    if (node.type() != pugi::node_element) return false;
-    return id ? std::strcmp(node.attribute("id").value(), id->c_str()) == 0 : IsPath(node);
+// The drawn elements of one kind that could be the mask, in document order (find_node walks
+// depth first).
+std::vector<pugi::xml_node> Candidates(const pugi::xml_document& document, bool (*kind)(const pugi::xml_node&)) {
+  std::vector<pugi::xml_node> found;
+  document.find_node([&](const pugi::xml_node& node) {
+    if (kind(node) && !IsInReferencedContent(node)) found.push_back(node);
+    return false;
   });
+  return found;
+}
+
+std::string NoSuchId(const std::string& file, const pugi::xml_document& document, const std::string& id) {
+  std::vector<std::string> ids;
+  document.find_node([&](const pugi::xml_node& node) {
+    if (IsDrawable(node) && *node.attribute("id").value()) ids.push_back(node.attribute("id").value());
+    return false;
+  });
+  std::string message = file + " has no element with id \"" + id + "\"";
+  if (ids.empty()) return message + " (its paths and shapes have no ids)";
+  constexpr size_t kMostListed = 20;
+  message += " (the ids of its paths and shapes: ";
+  for (size_t i = 0; i < std::min(ids.size(), kMostListed); ++i) message += (i ? ", " : "") + ids[i];
+  if (ids.size() > kMostListed) message += ", and " + std::to_string(ids.size() - kMostListed) + " more";
+  return message + ")";
 }
 
 }  // namespace
@@ -87,23 +128,38 @@ SvgPath ReadSvgPath(const std::filesystem::path& file, const std::optional<std::
     throw CliError("cannot parse " + file.string() + " at byte " + std::to_string(parsed.offset) + ": " +
                    parsed.description());
   }
-  const pugi::xml_node path = FindPath(document, id);
-  if (!path) {
-    throw CliError(id ? file.string() + " has no element with id \"" + *id + "\""
-                      : file.string() + " has no <path> element");
-  }
-  if (!IsPath(path)) throw CliError("element \"" + *id + "\" in " + file.string() + " is not a <path>");
-
   SvgPath result;
+  pugi::xml_node path;
+  if (id) {
+    path = document.find_node([&](const pugi::xml_node& node) {
+      return node.type() == pugi::node_element && std::strcmp(node.attribute("id").value(), id->c_str()) == 0;
+    });
+    if (!path) throw CliError(NoSuchId(file.string(), document, *id));
+    if (!IsDrawable(path)) {
+      throw CliError("element \"" + *id + "\" in " + file.string() + " is a <" + LocalName(path) +
+                     ">, not a <path> or a basic shape");
+    }
+    result.candidate_count = 1;
+  } else {
+    // A <path> is what a mask is usually drawn as; a basic shape serves when there is none.
+    std::vector<pugi::xml_node> candidates = Candidates(document, IsPath);
+    if (candidates.empty()) candidates = Candidates(document, IsShape);
+    if (candidates.empty()) {
+      throw CliError(file.string() + " has no <path> element, nor a <line>, <polyline>, <polygon>, <rect>, <circle> "
+                     "or <ellipse>, outside <defs>, <clipPath>, <mask>, <marker>, <pattern> and <symbol>");
+    }
+    path = candidates.front();
+    result.candidate_count = candidates.size();
+  }
   result.id = path.attribute("id").value();
-  document.find_node([&](const pugi::xml_node& node) {
-    result.path_count += IsPath(node);
-    return false;
-  });
+  result.element = LocalName(path);
   std::vector<PF_PathVertex>& vertices = result.vertices;
   Affine transform;  // outermost first
   try {
-    vertices = ParseSvgPathData(path.attribute("d").value());
+    vertices = IsPath(path) ? ParseSvgPathData(path.attribute("d").value())
+                            : BasicShapeVertices(LocalName(path), [&](const char* name) {
+                                return path.attribute(name).value();
+                              });
     transform = RootViewport(document);
   } catch (const CliError& e) {
     throw CliError(file.string() + ": " + e.what());

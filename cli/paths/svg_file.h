@@ -1,5 +1,5 @@
-// Mask paths drawn in an SVG document: the first <path> element (or the one with a given id),
-// mapped through the transform attributes of the element and its ancestors and through the
+// Mask paths drawn in an SVG document: the first drawn <path> element, else the first drawn basic
+// shape (or the element with a given id), mapped through the transform attributes of the element and its ancestors and through the
 // root element's viewBox and width/height, so that coordinates come out in CSS pixels.
 #pragma once
 
@@ -16,15 +16,18 @@ namespace smeartrace::cli {
 struct SvgPath {
   std::vector<PF_PathVertex> vertices;
   std::string id;             // its id attribute; empty when it has none
-  size_t path_count = 0;      // <path> elements in the document
+  std::string element;        // "path", or the basic shape it was read from ("circle")
+  size_t candidate_count = 0; // drawn elements of its kind (<path>, or basic shapes) it was the first of
 };
 
 // Coordinates are CSS pixels, read as image pixels: the document's user units go through the
 // transforms, then through the root viewBox onto a viewport of the root's width and height
 // (mm, cm, in, pt, pc or px; 96 px to the inch), as a browser draws the document at 100%.
-// Without a viewBox user units are pixels whatever the size units. Throws CliError when the
-// file cannot be read or parsed, holds no such path, or its path data, a transform, the
-// viewBox or a size is malformed.
+// Without a viewBox user units are pixels whatever the size units. Elements under <defs>,
+// <clipPath>, <mask>, <marker>, <pattern> or <symbol> are not drawn as they stand and are taken
+// only by id. Throws CliError when the file cannot be read or parsed, holds no such element (an
+// unknown id lists the ids of its paths and shapes), or its path data, a shape's attribute, a
+// transform, the viewBox or a size is malformed.
 SvgPath ReadSvgPath(const std::filesystem::path& file, const std::optional<std::string>& id);
 
 // The vertices of ReadSvgPath alone.

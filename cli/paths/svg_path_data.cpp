@@ -4,7 +4,10 @@
 // attribute dispatcher so that the position where parsing stopped can be reported.
 #include "svg_path_data.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <boost/spirit/include/qi.hpp>
@@ -30,7 +33,8 @@ class VertexCollector {
     subpath_y_ = y;
     ++moves_;
     if (vertices_.size() >= 2) {
-      second_subpath_ = second_subpath_ ? second_subpath_ : moves_;
+      // A second subpath only when a segment follows: a lone move at the end draws nothing.
+      pending_move_ = pending_move_ ? pending_move_ : moves_;
       return;
     }
     // A move before any segment only changes where the path starts.
@@ -39,12 +43,14 @@ class VertexCollector {
 
   void path_line_to(double x, double y, coord::absolute) {
     MovePen(x, y);
+    NoteSegment();
     if (Ignored()) return;
     vertices_.push_back(PF_PathVertex{x, y, x, y, x, y});
   }
 
   void path_cubic_bezier_to(double x1, double y1, double x2, double y2, double x, double y, coord::absolute) {
     MovePen(x, y);
+    NoteSegment();
     if (Ignored()) return;
     vertices_.back().tan_out_x = x1;
     vertices_.back().tan_out_y = y1;
@@ -68,7 +74,10 @@ class VertexCollector {
   int second_subpath() const { return second_subpath_; }
 
  private:
-  bool Ignored() const { return second_subpath_ != 0 || vertices_.empty(); }
+  bool Ignored() const { return second_subpath_ != 0 || pending_move_ != 0 || vertices_.empty(); }
+  void NoteSegment() {
+    if (pending_move_ && !second_subpath_) second_subpath_ = pending_move_;
+  }
   void MovePen(double x, double y) {
     pen_x_ = x;
     pen_y_ = y;
@@ -79,6 +88,7 @@ class VertexCollector {
   double subpath_x_ = 0.0, subpath_y_ = 0.0;
   int moves_ = 0;
   int second_subpath_ = 0;
+  int pending_move_ = 0;  // the first move after the chain's segments, until a segment follows it
 };
 
 using PathPolicy = svgpp::policy::path::minimal;
@@ -130,6 +140,47 @@ size_t MoveColumn(std::string_view data, int n) {
   return 0;
 }
 
+bool IsCommandLetter(char c) { return c != '\0' && std::strchr("MmZzLlHhVvCcSsQqTtAa", c) != nullptr; }
+
+// Where in the command that parsing stopped at (`at`) the fault lies: the first of its numbers
+// that is not one, is too large, or is a negative arc radius or an arc flag other than 0 or 1.
+// The command's own position when every number is good and some are missing.
+size_t FaultColumn(std::string_view data, size_t at) {
+  while (at < data.size() && std::isspace(static_cast<unsigned char>(data[at]))) ++at;
+  size_t i = at;
+  const char command = i < data.size() && IsCommandLetter(data[i]) ? data[i++] : 'M';
+  const bool arc = command == 'A' || command == 'a';
+  for (int argument = 0;; ++argument) {
+    while (i < data.size() && (std::isspace(static_cast<unsigned char>(data[i])) || data[i] == ',')) ++i;
+    if (i == data.size() || IsCommandLetter(data[i])) return at;
+    const size_t start = i;
+    const int place = argument % 7;  // an arc's: rx ry rotation large-arc sweep x y
+    if (arc && (place == 3 || place == 4)) {
+      if (data[i] != '0' && data[i] != '1') return start;
+      ++i;  // a flag is one character, which may touch the next number
+      continue;
+    }
+    // The SVG number grammar: sign, digits, fraction, exponent.
+    if (data[i] == '+' || data[i] == '-') ++i;
+    const size_t digits_from = i;
+    while (i < data.size() && std::isdigit(static_cast<unsigned char>(data[i]))) ++i;
+    if (i < data.size() && data[i] == '.') ++i;
+    while (i < data.size() && std::isdigit(static_cast<unsigned char>(data[i]))) ++i;
+    if (i == digits_from || (i == digits_from + 1 && data[digits_from] == '.')) return start;
+    if (i < data.size() && (data[i] == 'e' || data[i] == 'E')) {
+      size_t e = i + 1;
+      if (e < data.size() && (data[e] == '+' || data[e] == '-')) ++e;
+      if (e < data.size() && std::isdigit(static_cast<unsigned char>(data[e]))) {
+        i = e;
+        while (i < data.size() && std::isdigit(static_cast<unsigned char>(data[i]))) ++i;
+      }
+    }
+    const double value = std::strtod(std::string(data.substr(start, i - start)).c_str(), nullptr);
+    if (!std::isfinite(value)) return start;
+    if (arc && place < 2 && value < 0) return start;
+  }
+}
+
 std::string Excerpt(std::string_view data, size_t at) {
   std::string text(data.substr(at, 16));
   if (data.size() - at > 16) text += "...";
@@ -148,7 +199,7 @@ std::vector<PF_PathVertex> ParseSvgPathData(std::string_view data) {
   const bool parsed = qi::phrase_parse(it, end, grammar(boost::phoenix::ref(adapter)), Grammar::skipper_type());
   while (it != end && std::isspace(static_cast<unsigned char>(*it))) ++it;
   if (!parsed || it != end) {
-    const size_t at = static_cast<size_t>(it - data.data());
+    const size_t at = FaultColumn(data, static_cast<size_t>(it - data.data()));
     throw CliError("bad path data at column " + std::to_string(at + 1) + ": \"" + Excerpt(data, at) + "\"");
   }
   if (collector.second_subpath() != 0) {

@@ -11,8 +11,10 @@ namespace smeartrace::cli {
 
 // Parses the whole SVG path grammar, absolute and relative commands alike. Lines, quadratic
 // curves and elliptical arcs become cubic segments; a close command adds the straight segment
-// back to the start when the path does not already end there. Throws CliError naming the column
-// of the first character that does not parse, or when the data holds more than one subpath.
+// back to the start when the path does not already end there; a move after the last segment,
+// with none after it, draws nothing and is let be. Throws CliError naming the column of the
+// fault (the bad number, else the command missing numbers, else the first character that does
+// not parse), or when the data holds more than one subpath (segments after a second move).
 // The result may hold fewer than two vertices (no segment); callers decide what that means.
 std::vector<PF_PathVertex> ParseSvgPathData(std::string_view data);
 

@@ -127,6 +127,42 @@ TEST(CliAnimation, KeyedControlsAndPerFramePathsRenderLikeSingleRendersOfEachFra
   EXPECT_NE(Single(dir, 2, kPaths[1], ValuesAt(1)), Single(dir, 2, kPaths[1], ValuesAt(2)));
 }
 
+// A plain flag's keys (or value) may follow it as the next word: the same render as after "=".
+TEST(CliAnimation, AFlagsKeysNeedNoEquals) {
+  ScratchDir dir;
+  WriteFrames(dir);
+  const struct {
+    const char* name;
+    std::vector<std::string> spaced, joined;
+    std::vector<std::string> frames;
+  } cases[] = {
+      {"Keys", {"--reverse", "off@1,on@2"}, {"--reverse=off@1,on@2"}, {"--frames", "1-3"}},
+      {"OneValue", {"--reverse", "on"}, {"--reverse"}, {"--frames", "2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<unsigned char>> outputs[2];
+    for (int form = 0; form < 2; ++form) {
+      std::vector<std::string> args = {"render", "in/f.%04d.png", "-o", "out/g.%04d.png", "--path", kPaths[0],
+                                       "--blur-amount", "6"};
+      args.insert(args.end(), c.frames.begin(), c.frames.end());
+      const std::vector<std::string>& reverse = form == 0 ? c.spaced : c.joined;
+      args.insert(args.end(), reverse.begin(), reverse.end());
+      const CliRun run = RunCli(args, dir.path());
+      ASSERT_EQ(run.exit_status, 0) << run.err;
+      for (int f = 1; f <= 3; ++f) {
+        if (fs::exists(dir.path() / Numbered("out/g.%04d.png", f))) {
+          outputs[form].push_back(ReadPixels(dir / Numbered("out/g.%04d.png", f), PixelDepth::kArgb8).bytes);
+        }
+      }
+      fs::remove_all(dir.path() / "out");
+      fs::create_directory(dir.path() / "out");
+    }
+    EXPECT_FALSE(outputs[0].empty());
+    EXPECT_EQ(outputs[0], outputs[1]);
+  }
+}
+
 TEST(CliAnimation, WithoutFramesThePatternsFilesOnDiskAreTheSequence) {
   ScratchDir dir;
   fs::create_directories(dir.path() / "in");

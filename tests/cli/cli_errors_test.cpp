@@ -47,7 +47,7 @@ std::string PngHeaderOnly(uint32_t width, uint32_t height) {
 
 // The scratch directory holds in.png (8 x 8), cut.png (a damaged PNG), huge.png (a header
 // claiming 60000 x 60000 pixels), photo.jpg, a folder named folder.png, nopath.svg (an SVG
-// without a path) and bad.json (a vertex without "y").
+// whose only path is under <defs>) and bad.json (a vertex without "y").
 void Populate(const ScratchDir& dir) {
   WritePixels(dir / "in.png", RandomPixels(PixelDepth::kArgb8, 8, 8, 1));
   std::ifstream in(dir / "in.png", std::ios::binary);
@@ -56,7 +56,8 @@ void Populate(const ScratchDir& dir) {
   std::ofstream(dir / "huge.png", std::ios::binary) << PngHeaderOnly(60000, 60000);
   WritePixels(dir / "photo.jpg", RandomPixels(PixelDepth::kArgb8, 8, 8, 1, 3));
   fs::create_directory(dir.path() / "folder.png");
-  std::ofstream(dir / "nopath.svg") << "<svg xmlns='http://www.w3.org/2000/svg'><rect width='4' height='4'/></svg>";
+  std::ofstream(dir / "nopath.svg") << "<svg xmlns='http://www.w3.org/2000/svg'><defs><path d='M 0 0 L 4 4'/></defs>"
+                                       "<text x='1' y='3'>no mask here</text></svg>";
   std::ofstream(dir / "bad.json") << R"({"vertices": [{"x": 1, "tan_in_x": 0, "tan_in_y": 0, "tan_out_x": 0, "tan_out_y": 0}]})";
 }
 
@@ -91,6 +92,15 @@ const ErrorCase kCases[] = {
     {"MissingPathFile", {"render", "in.png", "-o", "out.png", "--path", "gone.json"}, 1, "cannot read path file gone.json"},
     {"JsonVertexWithoutY", {"render", "in.png", "-o", "out.png", "--path", "bad.json"}, 1, "bad.json: vertex 0 has no \"y\""},
     {"PathIdWithoutSvg", Render({"--path-id", "x"}), 2, "--path-id needs --path to name an .svg file"},
+    {"UnknownPathId", {"render", "in.png", "-o", "out.png", "--path", "nopath.svg", "--path-id", "swoosh"}, 1,
+     "nopath.svg has no element with id \"swoosh\" (its paths and shapes have no ids)"},
+    {"BadNumberInPathData", {"render", "in.png", "-o", "out.png", "--path", "M 0 0 L 5 5 L 7,x"}, 1,
+     "bad path data at column 17: \"x\""},
+    // The shell split the path data into words: the first went to --path, the rest were left over.
+    {"UnquotedPathData", {"render", "in.png", "-o", "out.png", "--path", "M", "0", "0", "L", "100", "100"}, 2,
+     "quote the path data as one argument: --path \"M 0 0 L 100 100\" (see smeartrace render --help)"},
+    {"UnquotedPathDataBeforeOptions", {"render", "in.png", "--path", "M", "0,0", "L", "-5.5", "7", "-q", "-o", "out.png"}, 2,
+     "quote the path data as one argument: --path \"M 0,0 L -5.5 7\""},
     // Options and values
     {"UnknownOption", Render({"--blur", "3"}), 2, "unknown option --blur, did you mean --blur-amount? (see smeartrace render --help)"},
     {"UnknownOptionWithValue", Render({"--smothness=0.3"}), 2, "unknown option --smothness, did you mean --smoothness?"},
@@ -128,7 +138,11 @@ const ErrorCase kCases[] = {
     {"DepthThePngCannotHold", Render({"-d", "half"}), 2, "-d half cannot be written to out.png: that format holds uint8 or uint16"},
     {"DepthTheExrCannotHold", Render({"-d", "uint8"}, "in.png", "out.exr"), 2,
      "-d uint8 cannot be written to out.exr: that format holds half or float"},
-    {"UnknownDepth", Render({"-d", "int7"}), 2, "--depth: int7 not in {uint8,uint16,half,float}"},
+    {"UnknownDepth", Render({"-d", "int7"}), 2, "--depth: int7 not in {uint8,uint16,half,float} (see"},
+    {"DepthAsBits", Render({"--depth", "16"}), 2,
+     "--depth: 16 not in {uint8,uint16,half,float}; did you mean -d uint16? (see smeartrace render --help)"},
+    {"DepthAsNumpyName", Render({"-d", "float32"}, "in.png", "out.exr"), 2, "did you mean -d float?"},
+    {"DepthJoined", Render({"--depth=f16"}, "in.png", "out.exr"), 2, "did you mean -d half?"},
     {"OutputUnderAFile", Render({}, "in.png", "in.png/out.png"), 1, "cannot write in.png/out.png: in.png is not a directory"},
     {"OutputIsADirectory", Render({}, "in.png", "folder.png"), 1, "cannot write folder.png: it is a directory"},
     {"FieldPreviewUnwritable", Render({"--field-preview", "in.png/f.png"}), 1, "cannot write in.png/f.png"},

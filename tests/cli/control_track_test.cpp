@@ -170,6 +170,35 @@ TEST(ControlTimeline, KeysAreCheckedLikeValues) {
   }
 }
 
+// A plain flag's value or keys may follow it as the next word where nothing else could be meant.
+TEST(ControlOptions, TakesAFlagsKeysWithoutEquals) {
+  CLI::App app;
+  const ControlOptions controls(testing::BuiltModule().params(), app);
+  const struct {
+    const char* name;
+    std::vector<std::string> args, joined;
+  } cases[] = {
+      {"Keys", {"--reverse", "off@1,on@4"}, {"--reverse=off@1,on@4"}},
+      {"KeysInOtherSpellings", {"--ignore-alpha", "No@0,YES@3"}, {"--ignore-alpha=No@0,YES@3"}},
+      {"PlainValue", {"--bidirectional", "off", "in.png"}, {"--bidirectional=off", "in.png"}},
+      {"FollowedByTheInput", {"--reverse", "in.png"}, {"--reverse", "in.png"}},
+      {"FollowedByAnOption", {"--reverse", "--bidirectional", "on"}, {"--reverse", "--bidirectional=on"}},
+      {"NotASwitchValue", {"--reverse", "maybe@3"}, {"--reverse", "maybe@3"}},
+      // A switch on by default takes its value as the next word already.
+      {"OnOffOption", {"--dynamic-sampling", "off@1,on@2"}, {"--dynamic-sampling", "off@1,on@2"}},
+      {"AfterDoubleDash", {"--", "--reverse", "on"}, {"--", "--reverse", "on"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(controls.JoinSwitchValues(c.args), c.joined);
+  }
+  // Read as keys they key the control, as with "=".
+  const Parsed p = ParseTimeline(controls.JoinSwitchValues({"--reverse", "off@1,on@4"}));
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.timeline->At(3)[11].u.bd.value, 0);
+  EXPECT_EQ(p.timeline->At(4)[11].u.bd.value, 1);
+}
+
 TEST(ControlTimeline, StillValuesRefuseKeys) {
   CLI::App app;
   ControlOptions controls(testing::BuiltModule().params(), app);

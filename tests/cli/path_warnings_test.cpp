@@ -1,5 +1,6 @@
-// The warnings for a path that leaves the picture unchanged or lies wholly off it: given exactly
-// when they hold, never for a path that touches the image however briefly.
+// The warnings for a path that leaves the picture unchanged, lies wholly off it, or is written in
+// coordinates normalised to 0 to 1: given exactly when they hold, never for a path that touches
+// the image however briefly.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -13,7 +14,7 @@
 namespace smeartrace::cli {
 namespace {
 
-enum class Expect { kNothing, kZeroLength, kOutside };
+enum class Expect { kNothing, kZeroLength, kOutside, kNormalised, kZeroLengthAndNormalised };
 
 struct WarningCase {
   const char* name;
@@ -45,7 +46,17 @@ const WarningCase kCases[] = {
     // Too short for the engine's single-precision tessellation to find a direction anywhere.
     {"ShorterThanTheEngineSees", Path("M 3 3 L 3.0000001 3"), Expect::kZeroLength},
     {"NotANumberSaysNothing", {{kNaN, 0, kNaN, 0, kNaN, 0}, {5, 5, 5, 5, 5, 5}}, Expect::kNothing},
+    // Shares of the image's size where pixels were meant: it touches the image, and says so.
+    {"NormalisedCurve", Path("M 0.1 0.2 C 0.4 0 0.6 1 0.9 0.5"), Expect::kNormalised},
+    {"NormalisedCornerToCorner", Path("M 0 0 L 1 1"), Expect::kNormalised},
+    {"NormalisedButTooShort", Path("M 0.5 0.5 L 0.5000001 0.5"), Expect::kZeroLengthAndNormalised},
+    {"AHandleBeyondOne", Path("M 0 0 C 1.5 0 1 1 1 1"), Expect::kNothing},
+    {"APointBelowZero", Path("M -0.1 0 L 1 1"), Expect::kNothing},
 };
+
+const std::string kNormalisedOn10x10 =
+    "every point of the path lies within 0 to 1 on the 10 x 10 image: the path is probably in normalised "
+    "coordinates, but they are the image's pixels (scale the path by 10 x 10)";
 
 class PathWarningsTest : public ::testing::TestWithParam<WarningCase> {};
 
@@ -64,6 +75,30 @@ TEST_P(PathWarningsTest, WarnsExactlyWhenItShould) {
       ASSERT_EQ(warnings.size(), 1u);
       EXPECT_EQ(warnings[0].rfind("the path lies wholly outside the 10 x 10 image", 0), 0u) << warnings[0];
       break;
+    case Expect::kNormalised:
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0], kNormalisedOn10x10);
+      break;
+    case Expect::kZeroLengthAndNormalised:
+      ASSERT_EQ(warnings.size(), 2u);
+      EXPECT_EQ(warnings[0], "the path has zero length, so the render leaves the image unchanged");
+      EXPECT_EQ(warnings[1], kNormalisedOn10x10);
+      break;
+  }
+}
+
+// An image of 2 x 2 pixels or less is itself within 0 to 1 of a pixel's reach: no hint there.
+TEST(PathWarnings, NormalisedHintOnlyOnImagesLargerThanTwoByTwo) {
+  const std::vector<PF_PathVertex> path = Path("M 0.1 0.1 L 0.9 0.9");
+  const struct {
+    int32_t width, height;
+    bool hint;
+  } cases[] = {{2, 2, false}, {1, 2, false}, {3, 1, true}, {1, 3, true}, {640, 360, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::vector<std::string> warnings = PathWarnings(path, c.width, c.height, BlurSettings{});
+    const bool hinted = !warnings.empty() && warnings.back().find("normalised") != std::string::npos;
+    EXPECT_EQ(hinted, c.hint);
   }
 }
 

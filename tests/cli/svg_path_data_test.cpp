@@ -123,6 +123,23 @@ TEST(SvgPathData, CloseAddsTheClosingSegmentOnlyWhenNeeded) {
   EXPECT_EQ(ParseSvgPathData("M 0 0 L 10 0 C 10 10 0 10 0 0 Z").size(), 3u);
 }
 
+// A move after the last segment with nothing after it draws nothing: the path is the one before.
+TEST(SvgPathData, TrailingLoneMovesAreLetBe) {
+  const struct {
+    const char* name;
+    const char* data;
+  } cases[] = {
+      {"OneMove", "M 0 0 L 10 0 M 300 300"},
+      {"RelativeMove", "M 0 0 L 10 0 m 5 5"},
+      {"SeveralMoves", "M 0 0 L 10 0 M 300 300 M 1 1"},
+      {"MoveThenClose", "M 0 0 L 10 0 M 300 300 Z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectVerticesNear(ParseSvgPathData(c.data), {{0, 0, 0, 0, 0, 0}, {10, 0, 10, 0, 10, 0}});
+  }
+}
+
 TEST(SvgPathData, MoveBeforeAnySegmentOnlyMovesTheStart) {
   ExpectVerticesNear(ParseSvgPathData("M 5 5 M 0 0 L 10 0"), ParseSvgPathData("M 0 0 L 10 0"));
 }
@@ -142,14 +159,21 @@ TEST(SvgPathData, ErrorsNameTheColumnWhereParsingStopped) {
       {"M 0 0 L 1", "bad path data at column 7: \"L 1\""},    // a line needs two numbers
       {"M 0 0 L 1 1 foo", "bad path data at column 13: \"foo\""},
       {"M 0 0 C 1 2 3 4 5", "bad path data at column 7"},
-      {"M 0 0 A 5 5 0 2 1 10 0", "bad path data at column 7"},   // flags are 0 or 1
-      {"M 0 0 A -5 5 0 0 1 10 0", "bad path data at column 7"},  // radii are not negative
+      {"M 0 0 A 5 5 0 2 1 10 0", "bad path data at column 15: \"2 1 10 0\""},  // flags are 0 or 1
+      {"M 0 0 A -5 5 0 0 1 10 0", "bad path data at column 9: \"-5 5 0 0 1 10 0\""},  // radii are not negative
+      {"M 0 0 a 5 5 0 0 1 10 0 5 5 0 01 -3 4 -5 4 0 0 1 1 1", "column 38: \"-5 4 0 0 1 1 1\""},  // the third arc's rx
       {"M 0 0 L 1 1 L 2 2 L 3 3 X 4 4 and more text", "column 25: \"X 4 4 and more t...\""},
       {"M 0 0 L 10 0 M 20 20 L 30 30", "more than one subpath (a second move at column 14)"},
       // The arc starts where the second move left the pen, far beyond what the arc splitter can
       // handle: it must be checked from there, or parsing never ends.
       {"M 0 0 L 10 0 M 1e300 0 A 5 5 0 1 0 5 5", "more than one subpath (a second move at column 14)"},
-      {"M 0 0 L 1e999 0", "bad path data at column 7"},  // beyond double range
+      {"M 0 0 L 1e999 0", "bad path data at column 9: \"1e999 0\""},  // beyond double range
+      // A bad number is named where it stands, in the first command too.
+      {"M 1e999 0 L 5 5", "bad path data at column 3: \"1e999 0 L 5 5\""},
+      {"M 0 O L 5 5", "bad path data at column 5: \"O L 5 5\""},
+      {"M 0 0 L 5 5 C 1 2 3 .e4 5 6", "bad path data at column 21: \".e4 5 6\""},
+      {"M 0 0 L 5 5 L 7 #", "bad path data at column 17: \"#\""},
+      {"M 0 0 L 10 0 M 5 5 M 6 6 L 30 30", "more than one subpath (a second move at column 14)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);

@@ -85,6 +85,21 @@ export class ControlPanel {
     return row;
   }
 
+  // Sets several controls at once ({index: value}; every other control to its default when
+  // `others` is 'default') and calls `onChange` once.
+  set(values, others = 'keep') {
+    for (const [index, { control, write }] of this.inputs) {
+      if (index in values) write(values[index]);
+      else if (others === 'default') write(control.default);
+    }
+    this.onChange();
+  }
+
+  // The value of the control at parameter `index`.
+  value(index) {
+    return this.inputs.get(index)?.read();
+  }
+
   clamp(control, value) {
     if (!Number.isFinite(value)) return control.default;
     const v = Math.min(control.max, Math.max(control.min, value));

@@ -244,6 +244,13 @@ function Wire() {
 }
 
 let demo = null;
+let reverseControl = -1;
+
+// Every control change: the editor names the path's ends after the Reverse control, then renders.
+function ControlsChanged() {
+  editor.setReversed(!!controls.value(reverseControl));
+  ScheduleRender();
+}
 
 function LoadDemo() {
   ShowMessage('');
@@ -256,7 +263,13 @@ async function Start() {
   try {
     const described = await client.request('describe');
     demo = described.demo;
-    controls = new ControlPanel($('controls'), described.controls, ScheduleRender);
+    reverseControl = described.reverseControl;
+    controls = new ControlPanel($('controls'), described.controls, ControlsChanged);
+    // The page opens as the renderer's demo renders; each reset, or Module defaults, gives the
+    // module's own defaults.
+    controls.set(demo.controls, 'default');
+    $('demo-controls').addEventListener('click', () => controls.set(demo.controls, 'default'));
+    $('module-defaults').addEventListener('click', () => controls.set({}, 'default'));
     LoadDemo();
   } catch (e) {
     ShowMessage(`The engine could not start: ${e.message}`);

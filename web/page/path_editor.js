@@ -1,7 +1,8 @@
 // Drawing and editing the mask path on an SVG layer over the picture, in image pixels: a click
 // adds a corner vertex at the end, a press and drag adds one and pulls out its handles; vertices
-// and handles drag; the selected vertex can be deleted. The start is marked and arrows show the
-// way the path runs.
+// and handles drag; the selected vertex can be deleted. The path's ends are named as the
+// controls name them (Start Blur applies at the start: the path's last point with Reverse off,
+// its first with Reverse on), and arrows show the way the path runs.
 import { Corner, MaskPath } from './path_model.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
@@ -20,6 +21,7 @@ export class PathEditor {
     this.path = new MaskPath();
     this.selected = -1;
     this.drag = null;
+    this.reversed = false;  // the Reverse control
     this.background = Element('rect', { class: 'hit', x: 0, y: 0, width: 1, height: 1 });
     this.layer = Element('g');
     svg.append(this.background, this.layer);
@@ -121,6 +123,13 @@ export class PathEditor {
     this.changed();
   }
 
+  // Follows the Reverse control, which exchanges the ends the controls call start and end.
+  setReversed(reversed) {
+    if (this.reversed === reversed) return;
+    this.reversed = reversed;
+    this.draw();
+  }
+
   setClosed(closed) {
     this.path.closed = closed;
     this.changed();
@@ -163,19 +172,27 @@ export class PathEditor {
         }));
       }
     });
+    // The engine's list runs from vertex 0 to the last (back to vertex 0 when closed).
+    const first = 0, last = this.path.closed ? 0 : vertices.length - 1;
+    const start = this.reversed ? first : last, end = this.reversed ? last : first;
     vertices.forEach((v, i) => {
       const classes = ['vertex'];
-      if (i === 0) classes.push('start');
+      if (i === start && vertices.length > 1) classes.push('start');
       if (i === this.selected) classes.push('selected');
       parts.push(Element('rect', {
         class: classes.join(' '), x: v.x - 5 * s, y: v.y - 5 * s, width: 10 * s, height: 10 * s,
         'stroke-width': 1.5 * s, 'data-part': 'vertex', 'data-vertex': i,
       }));
     });
-    if (vertices.length > 0) {
-      const label = Element('text', { class: 'start-label', x: vertices[0].x + 9 * s, y: vertices[0].y - 9 * s, 'font-size': 13 * s });
-      label.textContent = 'start';
+    const Label = (i, text, kind) => {
+      const label = Element('text', { class: `${kind}-label`, x: vertices[i].x + 9 * s, y: vertices[i].y - 9 * s, 'font-size': 13 * s });
+      label.textContent = text;
       parts.push(label);
+    };
+    if (vertices.length > 1 && start === end) Label(start, 'start and end', 'start');
+    else if (vertices.length > 1) {
+      Label(start, 'start', 'start');
+      Label(end, 'end', 'end');
     }
     this.layer.replaceChildren(...parts);
   }

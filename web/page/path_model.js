@@ -99,14 +99,19 @@ export function ParseJsonPath(text) {
     throw new Error('not a JSON document');
   }
   if (!document || !Array.isArray(document.vertices)) throw new Error('expected an object with a "vertices" array');
-  const keys = ['x', 'y', 'tan_in_x', 'tan_in_y', 'tan_out_x', 'tan_out_y'];
+  // As the renderer reads it: a handle left out (both its numbers) lies on its vertex.
   const vertices = document.vertices.map((entry, i) => {
-    for (const key of keys) {
+    const number = (key) => {
       if (typeof entry?.[key] !== 'number' || !Number.isFinite(entry[key])) {
         throw new Error(`vertex ${i} has no number "${key}"`);
       }
-    }
-    return { x: entry.x, y: entry.y, inX: entry.tan_in_x, inY: entry.tan_in_y, outX: entry.tan_out_x, outY: entry.tan_out_y };
+      return entry[key];
+    };
+    const x = number('x'), y = number('y');
+    const handle = (kx, ky) => (!(kx in entry) && !(ky in entry) ? [x, y] : [number(kx), number(ky)]);
+    const [inX, inY] = handle('tan_in_x', 'tan_in_y');
+    const [outX, outY] = handle('tan_out_x', 'tan_out_y');
+    return { x, y, inX, inY, outX, outY };
   });
   const closed = document.closed === true && vertices.length >= 3 &&
     vertices[0].x === vertices.at(-1).x && vertices[0].y === vertices.at(-1).y;

@@ -44,16 +44,21 @@ function CheckStatus(m, status) {
 }
 
 const handlers = {
-  // The declared controls and the built-in demo.
+  // The declared controls, the Reverse control's index, and the built-in demo with its controls.
   describe(m) {
     const controls = JSON.parse(m.UTF8ToString(m._smeartrace_controls_json()));
+    const demoControls = JSON.parse(m.UTF8ToString(m._smeartrace_demo_controls_json()));
     const width = m._smeartrace_demo_width(), height = m._smeartrace_demo_height();
     const demo = WithBuffers(m, [width * height * 4], (out) => {
       CheckStatus(m, m._smeartrace_demo_picture(out));
       return m.HEAPU8.slice(out, out + width * height * 4);
     });
     return {
-      result: { controls, demo: { width, height, rgba: demo, path: m.UTF8ToString(m._smeartrace_demo_path()) } },
+      result: {
+        controls,
+        reverseControl: m._smeartrace_reverse_control(),
+        demo: { width, height, rgba: demo, path: m.UTF8ToString(m._smeartrace_demo_path()), controls: demoControls },
+      },
       transfer: [demo.buffer],
     };
   },

@@ -204,6 +204,74 @@ function WithinTolerance(d) {
   return d.pixelsBeyond <= Math.floor(PIXELS_BEYOND_ROUNDING * d.pixels);
 }
 
+// The first view is the renderer's demo: its picture, path and controls, rendered as
+// `smeartrace demo` renders after.png; the module's defaults are one click away.
+test('opens on the demo as the renderer\'s demo renders it', async (t) => {
+  const demoDir = path.join(work, 'demo');
+  execFileSync(path.join(cliDir, 'smeartrace'), ['demo', '--quiet', '-o', demoDir]);
+  const after = ReadPng(path.join(demoDir, 'after.png'));
+  const d = Compare(await OutputRgba(), after.rgba);
+  Report(t, 'the first view against the demo\'s after.png', d, after.rgba.length);
+  assert.equal(d.values, 0, 'the first view must be the demo\'s render');
+  // The demo's settings line names the same options the page's command line holds.
+  assert.match(await page.inputValue('#command'), / --blur-amount 12 --samples 64$/);
+
+  await page.click('#module-defaults');
+  await Settled();
+  assert.match(await page.inputValue('#command'), / --path smeartrace-path\.json$/);
+  const defaults = ReadPng(path.join(demoDir, 'defaults.png'));
+  assert.equal(Compare(await OutputRgba(), defaults.rgba).values, 0, 'Module defaults must render the demo\'s defaults.png');
+  await page.click('#demo-controls');
+  await Settled();
+  assert.match(await page.inputValue('#command'), / --blur-amount 12 --samples 64$/);
+});
+
+// The path's ends carry the controls' names: Start Blur applies at the last point with Reverse
+// off and at the first with Reverse on.
+test('the path\'s ends are labelled as the controls name them, following Reverse', async () => {
+  const ends = () => page.evaluate(() => {
+    const label = (kind) => {
+      const text = document.querySelector(`#editor .${kind}-label`);
+      return text && { text: text.textContent, x: Number(text.getAttribute('x')), y: Number(text.getAttribute('y')) };
+    };
+    return { start: label('start'), end: label('end'), square: document.querySelector('#editor .vertex.start')?.dataset.vertex };
+  });
+  // The demo path runs from (40, 300) to (600, 60).
+  let seen = await ends();
+  assert.equal(seen.start.text, 'start');
+  assert.ok(seen.start.x > 600 && seen.start.y < 60, JSON.stringify(seen));
+  assert.ok(seen.end.x > 40 && seen.end.x < 100 && seen.end.y < 300, JSON.stringify(seen));
+  assert.equal(seen.square, '1');
+  await SetControls({ 'Reverse': true });
+  seen = await ends();
+  assert.ok(seen.start.x < 100 && seen.end.x > 600, JSON.stringify(seen));
+  assert.equal(seen.square, '0');
+  await SetControls({ 'Reverse': false });
+});
+
+// The demo path's first handle lies above the picture, where the toolbar is: drawn over it, it
+// took the clicks meant for the buttons.
+test('a click on the toolbar reaches the toolbar, not a handle beyond the picture', async () => {
+  const button = await page.locator('#reverse').boundingBox();
+  const [x, y] = [button.x + button.width / 2, button.y + button.height / 2];
+  // Every point of the button, not only its middle, belongs to it.
+  const hits = await page.evaluate(({ left, top, width, height }) => {
+    const ids = new Set();
+    for (let u = 0.05; u < 1; u += 0.05) {
+      for (let v = 0.1; v < 1; v += 0.2) ids.add(document.elementFromPoint(left + u * width, top + v * height)?.id);
+    }
+    return [...ids];
+  }, { left: button.x, top: button.y, width: button.width, height: button.height });
+  assert.deepEqual(hits, ['reverse']);
+  const before = JSON.parse(await page.evaluate(() => window.playground.pathJson())).vertices;
+  await page.mouse.click(x, y);
+  await Settled();
+  const reversed = JSON.parse(await page.evaluate(() => window.playground.pathJson())).vertices;
+  assert.deepEqual([reversed[0].x, reversed[0].y], [before.at(-1).x, before.at(-1).y]);
+  await page.mouse.click(x, y);
+  await Settled();
+});
+
 test('renders what the renderer renders for the same picture, path and controls', async (t) => {
   const picture = ReadPng(path.join(work, 'plate.png'));
   await OpenImage(path.join(work, 'plate.png'));

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -13,6 +14,7 @@
 
 #include "argb_image.h"
 #include "control_settings.h"
+#include "control_table.h"
 #include "declared_controls.h"
 #include "demo_scene.h"
 #include "field_preview.h"
@@ -134,6 +136,28 @@ EMSCRIPTEN_KEEPALIVE int smeartrace_field_preview(int width, int height, const d
     RgbaFromArgb(field.pixels.data(), static_cast<size_t>(width) * static_cast<size_t>(height), out_rgba);
   });
 }
+
+// The controls the renderer's demo renders with, as JSON by parameter index: {"2": 12, "9": 64}.
+// The page opens on them; each control's reset still goes to the module's default.
+EMSCRIPTEN_KEEPALIVE const char* smeartrace_demo_controls_json() {
+  static std::string json;
+  json = "{";
+  const std::vector<PF_ParamDef>& params = smeartrace::web::DeclaredParams();
+  for (const smeartrace::preview::DemoControl& control : smeartrace::preview::kDemoControls) {
+    for (size_t i = 0; i < params.size(); ++i) {
+      if (std::strcmp(params[i].name, control.name) != 0) continue;
+      char value[32];
+      std::snprintf(value, sizeof value, "%.17g", control.value);
+      json += (json.size() > 1 ? ",\"" : "\"") + std::to_string(i) + "\":" + value;
+    }
+  }
+  json += "}";
+  return json.c_str();
+}
+
+// The index of the Reverse control, which decides which end of the path the controls call the
+// start (Start Blur applies at the path's last point with Reverse off, at its first with it on).
+EMSCRIPTEN_KEEPALIVE int smeartrace_reverse_control() { return smeartrace::kParamReverse; }
 
 // The renderer's built-in demo: its size, its picture (opaque RGBA) and its path as SVG path data.
 EMSCRIPTEN_KEEPALIVE int smeartrace_demo_width() { return smeartrace::preview::DemoPicture().width; }
