@@ -222,6 +222,12 @@ void EffectParams::WritePath(const CanonicalPath& path, OfxTime time) const {
   ShowVertices(count);
 }
 
+void EffectParams::WriteCount(int count, OfxTime time) const {
+  count = std::clamp(count, 0, kMaxPathVertices);
+  SetInteger(count_, count, time);
+  ShowVertices(count);
+}
+
 void EffectParams::ShowVertices(int count) const {
   for (int i = 0; i < kMaxPathVertices; ++i) {
     for (OfxParamHandle handle : vertices_[static_cast<size_t>(i)]) {

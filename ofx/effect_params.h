@@ -62,6 +62,8 @@ class EffectParams {
   // parameter already has keys, as its value otherwise. Only in interactive actions.
   void WritePath(const CanonicalPath& path, OfxTime time) const;
   void WriteVertex(int index, const CanonicalVertex& vertex, OfxTime time) const;
+  // Writes the vertex count alone (held within 0..32), as WritePath does, and shows the vertices in use.
+  void WriteCount(int count, OfxTime time) const;
 
   // Hides the vertex parameters beyond `count` and shows the others.
   void ShowVertices(int count) const;

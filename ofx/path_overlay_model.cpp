@@ -242,7 +242,7 @@ Pick PickAt(const OverlayPath& path, Point pen, Point pixel_scale) {
   return best;
 }
 
-PenResult PenDown(PenState& state, const OverlayPath& path, Point pen, Point pixel_scale) {
+PenResult PenDown(PenState& state, const OverlayPath& path, Point pen, Point pixel_scale, int max_vertices) {
   // A press while one is still held (its release never came) changes nothing.
   if (state.part != GrabPart::kNone) return Unchanged(path, true);
   const Pick pick = PickAt(path, pen, pixel_scale);
@@ -257,7 +257,7 @@ PenResult PenDown(PenState& state, const OverlayPath& path, Point pen, Point pix
     return r;
   }
   const int n = static_cast<int>(path.vertices.size());
-  if (n >= kMaxPathVertices) return Unchanged(path, false);
+  if (n >= max_vertices) return Unchanged(path, false);
   PenResult r = Unchanged(path, true);
   r.path.vertices.push_back(Corner(pen));
   r.changed_vertices = {n};

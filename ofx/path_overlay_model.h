@@ -8,9 +8,6 @@
 
 namespace smeartrace::ofx {
 
-// The plug-in's path parameters hold this many vertices.
-inline constexpr int kMaxPathVertices = 32;
-
 // A point in canonical coordinates (+Y up), or a size in screen pixels where named so.
 struct Point {
   double x = 0;
@@ -162,10 +159,10 @@ inline constexpr const char* kMoveHandleLabel = "Move path handle";
 
 // `pen` is canonical; `pixel_scale` as for DrawOverlay. `path` is the path as the parameters hold
 // it now. A press on a vertex or handle grabs it; a press elsewhere adds a corner at the end (while
-// fewer than kMaxPathVertices), whose handles a drag then pulls out (the outgoing one follows the
+// the path has fewer than `max_vertices`), whose handles a drag then pulls out (the outgoing one follows the
 // pen, the incoming one mirrors it). Dragging a vertex moves its handles with it. One press is
 // one undo step, opened by its first write.
-PenResult PenDown(PenState& state, const OverlayPath& path, Point pen, Point pixel_scale);
+PenResult PenDown(PenState& state, const OverlayPath& path, Point pen, Point pixel_scale, int max_vertices);
 PenResult PenMotion(PenState& state, const OverlayPath& path, Point pen, Point pixel_scale);
 PenResult PenUp(PenState& state, const OverlayPath& path, Point pen, Point pixel_scale);
 // Focus leaves the overlay: a drag in progress ends here (its undo step closes).

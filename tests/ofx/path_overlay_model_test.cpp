@@ -14,6 +14,9 @@ namespace {
 
 // ---- Pen scripts -------------------------------------------------------------------------------
 
+// The plug-in holds vertex_01 ... vertex_32.
+constexpr int kVertexParams = 32;
+
 enum class Pen { kDown, kMotion, kUp, kLoseFocus };
 struct PenEvent {
   Pen pen;
@@ -42,7 +45,7 @@ std::string RunScript(OverlayPath& path, PenState& state, Point scale, const std
   for (const PenEvent& e : events) {
     PenResult r;
     switch (e.pen) {
-      case Pen::kDown: r = PenDown(state, path, {e.x, e.y}, scale); break;
+      case Pen::kDown: r = PenDown(state, path, {e.x, e.y}, scale, kVertexParams); break;
       case Pen::kMotion: r = PenMotion(state, path, {e.x, e.y}, scale); break;
       case Pen::kUp: r = PenUp(state, path, {e.x, e.y}, scale); break;
       case Pen::kLoseFocus: r = LoseFocus(state, path); break;
