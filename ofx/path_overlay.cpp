@@ -42,7 +42,8 @@ PenState* PenStateOf(OfxInteractHandle interact) {
 std::vector<std::string> DrawnParams() {
   std::vector<std::string> names{kVertexCountParam, kClosedParam, ControlParamName(*FindControl(kParamReverse))};
   for (int i = 0; i < kMaxPathVertices; ++i) {
-    for (VertexPart part : {VertexPart::kPosition, VertexPart::kIn, VertexPart::kOut}) names.push_back(VertexParamName(i, part));
+    for (VertexPart part : {VertexPart::kPosition, VertexPart::kIn, VertexPart::kOut})
+      names.push_back(VertexParamName(i, part));
   }
   return names;
 }
@@ -95,7 +96,8 @@ OverlayPath ReadPath(const ActionArgs& args) {
   OverlayPath path;
   path.closed = canonical.closed;
   path.reversed = args.params->ValuesAt(args.time)[static_cast<size_t>(kParamReverse)] != 0;
-  for (const CanonicalVertex& v : canonical.vertices) path.vertices.push_back({ToPoint(v.position), ToPoint(v.in), ToPoint(v.out)});
+  for (const CanonicalVertex& v : canonical.vertices)
+    path.vertices.push_back({ToPoint(v.position), ToPoint(v.in), ToPoint(v.out)});
   return path;
 }
 
@@ -185,10 +187,12 @@ OfxStatus Pen(const char* action, OfxInteractHandle interact, OfxPropertySetHand
   if (state == nullptr) return kOfxStatReplyDefault;
   const ActionArgs args = ReadArgs(interact, in_args);
   const OverlayPath path = ReadPath(args);
-  const Point pen{GetDouble(in_args, kOfxInteractPropPenPosition, 0), GetDouble(in_args, kOfxInteractPropPenPosition, 1)};
+  const Point pen{GetDouble(in_args, kOfxInteractPropPenPosition, 0),
+                  GetDouble(in_args, kOfxInteractPropPenPosition, 1)};
   if (Is(action, kOfxInteractActionPenDown))
     return Apply(interact, *state, args, PenDown(*state, path, pen, args.pixel_scale, kMaxPathVertices));
-  if (Is(action, kOfxInteractActionPenMotion)) return Apply(interact, *state, args, PenMotion(*state, path, pen, args.pixel_scale));
+  if (Is(action, kOfxInteractActionPenMotion))
+    return Apply(interact, *state, args, PenMotion(*state, path, pen, args.pixel_scale));
   return Apply(interact, *state, args, PenUp(*state, path, pen, args.pixel_scale));
 }
 
@@ -206,6 +210,7 @@ OfxStatus Focus(OfxInteractHandle interact, OfxPropertySetHandle in_args) {
 OfxStatus Dispatch(Api api, const char* action, const void* handle, OfxPropertySetHandle in_args) {
   const OfxInteractHandle interact = InteractOf(handle);
   if (Is(action, kOfxActionDescribe)) return kOfxStatOK;
+  if (!Suites().property || !Suites().effect || !Suites().param) return kOfxStatReplyDefault;
   if (Is(action, kOfxActionCreateInstance)) {
     CreateOverlay(interact);
     return kOfxStatOK;
@@ -214,9 +219,9 @@ OfxStatus Dispatch(Api api, const char* action, const void* handle, OfxPropertyS
     DestroyOverlay(interact);
     return kOfxStatOK;
   }
-  if (!Suites().property || !Suites().effect || !Suites().param) return kOfxStatReplyDefault;
   if (Is(action, kOfxInteractActionDraw)) return Draw(api, interact, in_args);
-  if (Is(action, kOfxInteractActionPenDown) || Is(action, kOfxInteractActionPenMotion) || Is(action, kOfxInteractActionPenUp))
+  if (Is(action, kOfxInteractActionPenDown) || Is(action, kOfxInteractActionPenMotion) ||
+      Is(action, kOfxInteractActionPenUp))
     return Pen(action, interact, in_args);
   if (Is(action, kOfxInteractActionGainFocus) || Is(action, kOfxInteractActionLoseFocus))
     return Focus(interact, in_args);

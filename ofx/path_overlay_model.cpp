@@ -46,7 +46,8 @@ void AddPathLine(const OverlayPath& path, std::vector<DrawPrimitive>& out) {
   std::vector<Point> points{path.vertices[0].position};
   for (int i = 0; i < segments; ++i) {
     const auto [a, b] = Segment(path, i);
-    for (int k = 1; k <= style::kCurveSamples; ++k) points.push_back(SegmentPoint(a, b, k / double(style::kCurveSamples)));
+    for (int k = 1; k <= style::kCurveSamples; ++k)
+      points.push_back(SegmentPoint(a, b, k / double(style::kCurveSamples)));
   }
   out.push_back(Shape(PrimitiveKind::kLineStrip, style::kPathShadow, style::kShadowWidth, points));
   out.push_back(Shape(PrimitiveKind::kLineStrip, style::kPathLine, style::kLineWidth, std::move(points)));
@@ -238,7 +239,8 @@ Pick PickAt(const OverlayPath& path, Point pen, Point pixel_scale) {
     if (v.in != v.position) consider(v.in, GrabPart::kIn, i);
     if (v.out != v.position) consider(v.out, GrabPart::kOut, i);
   }
-  for (int i = 0; i < static_cast<int>(path.vertices.size()); ++i) consider(path.vertices[i].position, GrabPart::kVertex, i);
+  for (int i = 0; i < static_cast<int>(path.vertices.size()); ++i)
+    consider(path.vertices[i].position, GrabPart::kVertex, i);
   return best;
 }
 

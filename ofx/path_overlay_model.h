@@ -36,7 +36,15 @@ struct OverlayPath {
 // ---- Drawing ---------------------------------------------------------------------------------
 
 // The Draw suite's primitive kinds with their values there, and text.
-enum class PrimitiveKind { kLines = 0, kLineStrip = 1, kLineLoop = 2, kRectangle = 3, kPolygon = 4, kEllipse = 5, kText = 6 };
+enum class PrimitiveKind {
+  kLines = 0,
+  kLineStrip = 1,
+  kLineLoop = 2,
+  kRectangle = 3,
+  kPolygon = 4,
+  kEllipse = 5,
+  kText = 6
+};
 // The Draw suite's line stipple patterns with their values there.
 enum class Stipple { kSolid = 0, kDot = 1, kDash = 2, kAltDash = 3, kDotDash = 4 };
 // The Draw suite's text alignment flags.
@@ -78,7 +86,7 @@ inline constexpr float kShadowWidth = 4;
 inline constexpr float kLineWidth = 1.5f;
 inline constexpr float kHandleLineWidth = 1;
 inline constexpr float kVertexOutlineWidth = 1.5f;
-inline constexpr double kArrowSize = 7;       // the arrow runs from -size to 0.6 size along the path
+inline constexpr double kArrowSize = 7;  // the arrow runs from -size to 0.6 size along the path
 inline constexpr double kHandleRadius = 4;
 inline constexpr double kVertexHalfSize = 5;
 inline constexpr double kLabelOffset = 9;     // right of and above the vertex
@@ -129,12 +137,12 @@ Pick PickAt(const OverlayPath& path, Point pen, Point pixel_scale);
 struct PenState {
   GrabPart part = GrabPart::kNone;
   int index = -1;
-  bool added = false;        // the grabbed vertex was added by this press
-  bool pulling = false;      // ... and its handles follow the pen
-  bool bracket_open = false; // an undo step is open
-  Point down_at;             // canonical pen position at the press
-  PathVertex start;          // the grabbed vertex as it was at the press
-  int selected = -1;         // highlighted vertex
+  bool added = false;         // the grabbed vertex was added by this press
+  bool pulling = false;       // ... and its handles follow the pen
+  bool bracket_open = false;  // an undo step is open
+  Point down_at;              // canonical pen position at the press
+  PathVertex start;           // the grabbed vertex as it was at the press
+  int selected = -1;          // highlighted vertex
 };
 
 // What a pen event asks of the plug-in, in this order: open an undo step named `edit_label`

@@ -62,10 +62,14 @@ std::vector<Point> StrokeTextLines(std::string_view text, Point pos, int alignme
   }
   const double width = x;
   double dx = 0, dy = 0;  // where the anchor sits in the grid
-  if ((alignment & 3) == 3) dx = width / 2;
-  else if (alignment & 2) dx = width;
-  if ((alignment & 20) == 20) dy = kGridCapHeight / 2;
-  else if (alignment & 4) dy = kGridCapHeight;
+  if ((alignment & 3) == 3)
+    dx = width / 2;
+  else if (alignment & 2)
+    dx = width;
+  if ((alignment & 20) == 20)
+    dy = kGridCapHeight / 2;
+  else if (alignment & 4)
+    dy = kGridCapHeight;
   const double unit = cap_height / kGridCapHeight;
   std::vector<Point> out;
   out.reserve(grid.size());

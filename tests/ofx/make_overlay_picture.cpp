@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   const RgbPicture picture = DemoOverlayPicture();
   auto out = OIIO::ImageOutput::create(argv[1]);
   const OIIO::ImageSpec spec(picture.width, picture.height, 3, OIIO::TypeDesc::UINT8);
-  if (!out || !out->open(argv[1], spec) || !out->write_image(OIIO::TypeDesc::UINT8, picture.rgb.data()) || !out->close()) {
+  if (!out || !out->open(argv[1], spec) || !out->write_image(OIIO::TypeDesc::UINT8, picture.rgb.data()) ||
+      !out->close()) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;
   }

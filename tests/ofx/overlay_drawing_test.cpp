@@ -64,7 +64,7 @@ DrawSuiteCalls RecordingSuite(SuiteLog& log) {
   };
   c.draw_text = [](void* u, const char* t, Point p, int a) {
     static_cast<SuiteLog*>(u)->calls.push_back(std::string("text ") + t + " " + Num(p.x) + "," + Num(p.y) + " " +
-                                              std::to_string(a));
+                                               std::to_string(a));
   };
   return c;
 }
@@ -83,19 +83,20 @@ TEST(DrawSuiteBackEnd, ForwardsPrimitivesWithTheSuitesValuesAndSetsOnlyChangedSt
   SuiteLog log;
   DrawWithSuite(RecordingSuite(log), list);
   const std::vector<std::string> want{
-      "colour 0 0 0 0.5", "width 4", "stipple 0", "draw 1 0,0 1,2 3,4",   // LineStrip = 1
-      "colour 1 1 1 1",   "width 1.5", "draw 1 0,0 1,2 3,4",
-      "stipple 2",        "draw 0 5,5 6,6",                               // Lines = 0, Dash = 2
-      "colour 0 0 0 0.5", "draw 3 -1,-1 1,1",                             // Rectangle = 3
-      "colour 1 1 1 1",   "text Start 9,9 17",                            // Left 1 + Baseline 16
-      "draw 5 0,0 2,2",                                                   // Ellipse = 5
+      "colour 0 0 0 0.5", "width 4",           "stipple 0",          "draw 1 0,0 1,2 3,4",  // LineStrip = 1
+      "colour 1 1 1 1",   "width 1.5",         "draw 1 0,0 1,2 3,4", "stipple 2",
+      "draw 0 5,5 6,6",                         // Lines = 0, Dash = 2
+      "colour 0 0 0 0.5", "draw 3 -1,-1 1,1",   // Rectangle = 3
+      "colour 1 1 1 1",   "text Start 9,9 17",  // Left 1 + Baseline 16
+      "draw 5 0,0 2,2",                         // Ellipse = 5
   };
   EXPECT_EQ(log.calls, want);
 }
 
 TEST(DrawSuiteBackEnd, TextFirstStillSetsTheLineStateBeforeTheFirstShape) {
   SuiteLog log;
-  DrawWithSuite(RecordingSuite(log), {Text("End", {1, 0, 0, 1}, {0, 0}), Prim(PrimitiveKind::kLines, {1, 0, 0, 1}, 1, {{0, 0}, {1, 1}})});
+  DrawWithSuite(RecordingSuite(log),
+                {Text("End", {1, 0, 0, 1}, {0, 0}), Prim(PrimitiveKind::kLines, {1, 0, 0, 1}, 1, {{0, 0}, {1, 1}})});
   const std::vector<std::string> want{"colour 1 0 0 1", "text End 0,0 17", "width 1", "stipple 0", "draw 0 0,0 1,1"};
   EXPECT_EQ(log.calls, want);
 }
@@ -157,7 +158,8 @@ TEST(GlBackEnd, BlendsInsidePushedStateAndDrawsEveryKind) {
   gl_log.clear();
   const Colour red{1, 0, 0, 0.25f};
   DrawWithGl(RecordingGl(),
-             {Prim(PrimitiveKind::kLines, red, 2, {{0, 0}, {1, 1}}), Prim(PrimitiveKind::kLineStrip, red, 2, {{0, 0}, {1, 1}, {2, 0}}),
+             {Prim(PrimitiveKind::kLines, red, 2, {{0, 0}, {1, 1}}),
+              Prim(PrimitiveKind::kLineStrip, red, 2, {{0, 0}, {1, 1}, {2, 0}}),
               Prim(PrimitiveKind::kLineLoop, red, 2, {{0, 0}, {1, 1}, {2, 0}}),
               Prim(PrimitiveKind::kPolygon, red, 2, {{0, 0}, {1, 1}, {2, 0}}),
               Prim(PrimitiveKind::kRectangle, red, 2, {{-1, -2}, {3, 4}})},
@@ -197,7 +199,8 @@ TEST(GlBackEnd, EllipseBecomesALoopOnTheEllipseInItsBox) {
   double min_x = 1e9, max_x = -1e9, min_y = 1e9, max_y = -1e9;
   for (const Point& p : batches[0].points) {
     EXPECT_NEAR(std::pow((p.x - 20) / 10, 2) + std::pow((p.y - 22) / 2, 2), 1, 1e-12);
-    min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x), min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
+    min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x), min_y = std::min(min_y, p.y),
+    max_y = std::max(max_y, p.y);
   }
   // It reaches the box on all four sides.
   EXPECT_NEAR(min_x, 10, 1e-9);
@@ -233,8 +236,8 @@ TEST(GlBackEnd, TextBecomesStrokeLettersAtTheLabel) {
   const auto batches = Batches();
   ASSERT_EQ(batches.size(), 1u);
   EXPECT_EQ(batches[0].mode, 0x1u);
-  EXPECT_EQ(batches[0].points, StrokeTextLines("Start", {100, 50}, kAlignLeft | kAlignBaseline,
-                                               overlay_style::kLabelCapHeight, {2, 2}));
+  EXPECT_EQ(batches[0].points,
+            StrokeTextLines("Start", {100, 50}, kAlignLeft | kAlignBaseline, overlay_style::kLabelCapHeight, {2, 2}));
 }
 
 // ---- Stroke letters ------------------------------------------------------------------------------

@@ -57,7 +57,8 @@ bool Inside(const std::vector<Point>& polygon, Point p) {
 
 void Fill(Coverage& c, const std::vector<Point>& polygon) {
   double lx = 1e300, ly = 1e300, hx = -1e300, hy = -1e300;
-  for (const Point& p : polygon) lx = std::min(lx, p.x), ly = std::min(ly, p.y), hx = std::max(hx, p.x), hy = std::max(hy, p.y);
+  for (const Point& p : polygon)
+    lx = std::min(lx, p.x), ly = std::min(ly, p.y), hx = std::max(hx, p.x), hy = std::max(hy, p.y);
   for (int y = std::max(int(std::floor(ly)), 0); y <= std::min(int(std::ceil(hy)), c.height - 1); ++y) {
     for (int x = std::max(int(std::floor(lx)), 0); x <= std::min(int(std::ceil(hx)), c.width - 1); ++x) {
       int hits = 0;
@@ -105,8 +106,8 @@ std::string Describe(const std::vector<DrawPrimitive>& primitives) {
   std::string out;
   char buffer[160];
   for (const DrawPrimitive& p : primitives) {
-    std::snprintf(buffer, sizeof buffer, "%s rgba %.4f %.4f %.4f %.4f width %.2f stipple %d", KindName(p.kind), p.colour.r,
-                  p.colour.g, p.colour.b, p.colour.a, p.line_width, static_cast<int>(p.stipple));
+    std::snprintf(buffer, sizeof buffer, "%s rgba %.4f %.4f %.4f %.4f width %.2f stipple %d", KindName(p.kind),
+                  p.colour.r, p.colour.g, p.colour.b, p.colour.a, p.line_width, static_cast<int>(p.stipple));
     out += buffer;
     if (p.kind == PrimitiveKind::kText) {
       std::snprintf(buffer, sizeof buffer, " align %d \"", p.alignment);
@@ -156,7 +157,8 @@ void Rasterise(RgbPicture& picture, const std::vector<DrawPrimitive>& primitives
         }
         break;
       case PrimitiveKind::kText: {
-        const auto lines = all(StrokeTextLines(p.text, p.points[0], p.alignment, overlay_style::kLabelCapHeight, pixel_scale));
+        const auto lines =
+            all(StrokeTextLines(p.text, p.points[0], p.alignment, overlay_style::kLabelCapHeight, pixel_scale));
         for (size_t i = 0; i + 1 < lines.size(); i += 2) Stroke(c, lines[i], lines[i + 1], p.line_width);
         break;
       }

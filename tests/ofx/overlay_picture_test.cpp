@@ -1,14 +1,14 @@
 // The README's overlay picture is the overlay as it draws now: the demo path's primitives match
 // the checked-in description, and rasterising them again gives the checked-in picture.
 // docs/make-pictures.sh writes both anew.
+#include "overlay_picture.h"
+
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include "overlay_picture.h"
 
 namespace smeartrace::ofx::picture {
 namespace {

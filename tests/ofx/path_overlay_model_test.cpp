@@ -98,8 +98,10 @@ TEST_P(PenScripts, LeaveThePathAndUndoStepsExpected) {
 }
 
 OverlayPath With(OverlayPath path, int i, PathVertex v) {
-  if (i == static_cast<int>(path.vertices.size())) path.vertices.push_back(v);
-  else path.vertices[i] = v;
+  if (i == static_cast<int>(path.vertices.size()))
+    path.vertices.push_back(v);
+  else
+    path.vertices[i] = v;
   return path;
 }
 
@@ -109,65 +111,114 @@ INSTANTIATE_TEST_SUITE_P(
     Editor, PenScripts,
     testing::Values(
         // A drag of a vertex takes its handles along, by the pen's way from the press (not to the pen).
-        ScriptCase{"vertex_drag_moves_its_handles", ThreeVertices(), kOne,
+        ScriptCase{"vertex_drag_moves_its_handles",
+                   ThreeVertices(),
+                   kOne,
                    {{Pen::kDown, 102, 101}, {Pen::kMotion, 112, 111}, {Pen::kUp, 122, 121}},
                    "down: | motion:begin(Move path vertex) write[1] | up:write[1] end",
                    With(ThreeVertices(), 1, V({120, 120}, {100, 120}, {140, 120}))},
-        ScriptCase{"in_handle_goes_to_the_pen", ThreeVertices(), kOne,
+        ScriptCase{"in_handle_goes_to_the_pen",
+                   ThreeVertices(),
+                   kOne,
                    {{Pen::kDown, 81, 99}, {Pen::kMotion, 70, 90}, {Pen::kUp, 70, 90}},
                    "down: | motion:begin(Move path handle) write[1] | up:end",
                    With(ThreeVertices(), 1, V({100, 100}, {70, 90}, {120, 100}))},
-        ScriptCase{"out_handle_goes_to_the_pen", ThreeVertices(), kOne,
+        ScriptCase{"out_handle_goes_to_the_pen",
+                   ThreeVertices(),
+                   kOne,
                    {{Pen::kDown, 20, 3}, {Pen::kMotion, 25, 40}, {Pen::kUp, 30, 50}},
                    "down: | motion:begin(Move path handle) write[0] | up:write[0] end",
                    With(ThreeVertices(), 0, V({0, 0}, {0, 0}, {30, 50}))},
         // Many motions, one undo step.
-        ScriptCase{"drag_is_one_undo_step", ThreeVertices(), kOne,
-                   {{Pen::kDown, 200, 0}, {Pen::kMotion, 201, 0}, {Pen::kMotion, 202, 0}, {Pen::kMotion, 210, -5},
+        ScriptCase{"drag_is_one_undo_step",
+                   ThreeVertices(),
+                   kOne,
+                   {{Pen::kDown, 200, 0},
+                    {Pen::kMotion, 201, 0},
+                    {Pen::kMotion, 202, 0},
+                    {Pen::kMotion, 210, -5},
                     {Pen::kUp, 210, -5}},
                    "down: | motion:begin(Move path vertex) write[2] | motion:write[2] | motion:write[2] | up:end",
                    With(ThreeVertices(), 2, Corner({210, -5}))},
         // A click on a vertex selects it and writes nothing: no empty undo step.
-        ScriptCase{"click_on_a_vertex_writes_nothing", ThreeVertices(), kOne,
-                   {{Pen::kDown, 100, 100}, {Pen::kMotion, 100, 100}, {Pen::kUp, 100, 100}}, "down: | motion: | up:",
+        ScriptCase{"click_on_a_vertex_writes_nothing",
+                   ThreeVertices(),
+                   kOne,
+                   {{Pen::kDown, 100, 100}, {Pen::kMotion, 100, 100}, {Pen::kUp, 100, 100}},
+                   "down: | motion: | up:",
                    ThreeVertices()},
         // A release away from the last motion still moves the vertex there, in one step.
-        ScriptCase{"release_without_motion_moves", ThreeVertices(), kOne, {{Pen::kDown, 200, 0}, {Pen::kUp, 230, 10}},
-                   "down: | up:begin(Move path vertex) write[2] end", With(ThreeVertices(), 2, Corner({230, 10}))},
-        ScriptCase{"click_on_empty_space_adds_a_corner_at_the_end", ThreeVertices(), kOne,
+        ScriptCase{"release_without_motion_moves",
+                   ThreeVertices(),
+                   kOne,
+                   {{Pen::kDown, 200, 0}, {Pen::kUp, 230, 10}},
+                   "down: | up:begin(Move path vertex) write[2] end",
+                   With(ThreeVertices(), 2, Corner({230, 10}))},
+        ScriptCase{"click_on_empty_space_adds_a_corner_at_the_end",
+                   ThreeVertices(),
+                   kOne,
                    {{Pen::kDown, 300, 300}, {Pen::kUp, 300, 300}},
-                   "down:begin(Add path vertex) write[3] +count | up:end", With(ThreeVertices(), 3, Corner({300, 300}))},
-        ScriptCase{"first_vertex_of_an_empty_path", OverlayPath{}, kOne, {{Pen::kDown, -5, 7}, {Pen::kUp, -5, 7}},
-                   "down:begin(Add path vertex) write[0] +count | up:end", With(OverlayPath{}, 0, Corner({-5, 7}))},
+                   "down:begin(Add path vertex) write[3] +count | up:end",
+                   With(ThreeVertices(), 3, Corner({300, 300}))},
+        ScriptCase{"first_vertex_of_an_empty_path",
+                   OverlayPath{},
+                   kOne,
+                   {{Pen::kDown, -5, 7}, {Pen::kUp, -5, 7}},
+                   "down:begin(Add path vertex) write[0] +count | up:end",
+                   With(OverlayPath{}, 0, Corner({-5, 7}))},
         // Wiggles of a click keep the corner; a drag past 3 screen pixels pulls the handles out,
         // the incoming one mirrored, in the same undo step as the addition.
-        ScriptCase{"drag_after_adding_pulls_mirrored_handles", ThreeVertices(), kOne,
+        ScriptCase{"drag_after_adding_pulls_mirrored_handles",
+                   ThreeVertices(),
+                   kOne,
                    {{Pen::kDown, 300, 300}, {Pen::kMotion, 302, 301}, {Pen::kMotion, 310, 320}, {Pen::kUp, 310, 320}},
                    "down:begin(Add path vertex) write[3] +count | motion: | motion:write[3] | up:end",
                    With(ThreeVertices(), 3, V({300, 300}, {290, 280}, {310, 320}))},
-        ScriptCase{"wiggle_after_adding_keeps_a_corner", ThreeVertices(), Point{2, 2},
+        ScriptCase{"wiggle_after_adding_keeps_a_corner",
+                   ThreeVertices(),
+                   Point{2, 2},
                    {{Pen::kDown, 300, 300}, {Pen::kMotion, 304, 302}, {Pen::kUp, 304, 302}},
                    "down:begin(Add path vertex) write[3] +count | motion: | up:end",
                    With(ThreeVertices(), 3, Corner({300, 300}))},
-        ScriptCase{"the_32nd_vertex_is_added", Corners(31), kOne, {{Pen::kDown, 0, 0}, {Pen::kUp, 0, 0}},
-                   "down:begin(Add path vertex) write[31] +count | up:end", With(Corners(31), 31, Corner({0, 0}))},
+        ScriptCase{"the_32nd_vertex_is_added",
+                   Corners(31),
+                   kOne,
+                   {{Pen::kDown, 0, 0}, {Pen::kUp, 0, 0}},
+                   "down:begin(Add path vertex) write[31] +count | up:end",
+                   With(Corners(31), 31, Corner({0, 0}))},
         // At the cap a press on empty space is left to the host; dragging still works.
-        ScriptCase{"no_33rd_vertex", Corners(32), kOne, {{Pen::kDown, 0, 0}, {Pen::kMotion, 5, 5}, {Pen::kUp, 5, 5}},
-                   "down:pass | motion:pass | up:pass", Corners(32)},
-        ScriptCase{"vertex_of_a_full_path_still_drags", Corners(32), kOne,
+        ScriptCase{"no_33rd_vertex",
+                   Corners(32),
+                   kOne,
+                   {{Pen::kDown, 0, 0}, {Pen::kMotion, 5, 5}, {Pen::kUp, 5, 5}},
+                   "down:pass | motion:pass | up:pass",
+                   Corners(32)},
+        ScriptCase{"vertex_of_a_full_path_still_drags",
+                   Corners(32),
+                   kOne,
                    {{Pen::kDown, 310, 500}, {Pen::kUp, 311, 502}},
-                   "down: | up:begin(Move path vertex) write[31] end", With(Corners(32), 31, Corner({311, 502}))},
-        ScriptCase{"motion_without_press_passes", ThreeVertices(), kOne, {{Pen::kMotion, 100, 100}, {Pen::kUp, 100, 100}},
-                   "motion:pass | up:pass", ThreeVertices()},
+                   "down: | up:begin(Move path vertex) write[31] end",
+                   With(Corners(32), 31, Corner({311, 502}))},
+        ScriptCase{"motion_without_press_passes",
+                   ThreeVertices(),
+                   kOne,
+                   {{Pen::kMotion, 100, 100}, {Pen::kUp, 100, 100}},
+                   "motion:pass | up:pass",
+                   ThreeVertices()},
         // Focus lost mid-drag closes the step; the next motion belongs to no drag.
-        ScriptCase{"losing_focus_ends_the_drag", ThreeVertices(), kOne,
+        ScriptCase{"losing_focus_ends_the_drag",
+                   ThreeVertices(),
+                   kOne,
                    {{Pen::kDown, 100, 100}, {Pen::kMotion, 90, 90}, {Pen::kLoseFocus}, {Pen::kMotion, 0, 0}},
                    "down: | motion:begin(Move path vertex) write[1] | focus:end | motion:pass",
                    With(ThreeVertices(), 1, V({90, 90}, {70, 90}, {110, 90}))},
         // A second press before the release changes nothing and the first drag goes on.
-        ScriptCase{"press_during_a_drag_changes_nothing", ThreeVertices(), kOne,
+        ScriptCase{"press_during_a_drag_changes_nothing",
+                   ThreeVertices(),
+                   kOne,
                    {{Pen::kDown, 200, 0}, {Pen::kDown, 400, 400}, {Pen::kUp, 200, 10}},
-                   "down: | down: | up:begin(Move path vertex) write[2] end", With(ThreeVertices(), 2, Corner({200, 10}))}),
+                   "down: | down: | up:begin(Move path vertex) write[2] end",
+                   With(ThreeVertices(), 2, Corner({200, 10}))}),
     [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 // ---- Picking -------------------------------------------------------------------------------------
@@ -210,10 +261,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Both within reach: the handle 2 pixels away, its vertex 6.
         PickCase{"nearer_handle_wins", {{V({0, 0}, {0, 0}, {8, 0})}, false, false}, {6, 0}, {1, 1}, GrabPart::kOut, 0},
         PickCase{"in_handle", ThreeVertices(), {84, 100}, {1, 1}, GrabPart::kIn, 1},
-        PickCase{"vertex_wins_a_tie_with_a_handle", {{V({0, 0}, {0, 0}, {10, 0})}, false, false}, {5, 0}, {1, 1},
-                 GrabPart::kVertex, 0},
-        PickCase{"later_vertex_wins_a_tie", {{Corner({0, 0}), Corner({10, 0})}, false, false}, {5, 0}, {1, 1},
-                 GrabPart::kVertex, 1},
+        PickCase{"vertex_wins_a_tie_with_a_handle",
+                 {{V({0, 0}, {0, 0}, {10, 0})}, false, false},
+                 {5, 0},
+                 {1, 1},
+                 GrabPart::kVertex,
+                 0},
+        PickCase{"later_vertex_wins_a_tie",
+                 {{Corner({0, 0}), Corner({10, 0})}, false, false},
+                 {5, 0},
+                 {1, 1},
+                 GrabPart::kVertex,
+                 1},
         PickCase{"out_handle", ThreeVertices(), {118, 103}, {1, 1}, GrabPart::kOut, 1}),
     [](const testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
 
@@ -276,7 +335,8 @@ TEST(OverlayDrawing, PathIsTheCubicSampledThirtyTwoTimesUnderItsShadow) {
 }
 
 TEST(OverlayDrawing, ClosedPathRunsBackToItsFirstVertexByItsInHandle) {
-  const OverlayPath path{{V({0, 0}, {-10, 10}, {10, 0}), Corner({100, 0}), V({50, 80}, {60, 70}, {40, 70})}, true, false};
+  const OverlayPath path{
+      {V({0, 0}, {-10, 10}, {10, 0}), Corner({100, 0}), V({50, 80}, {60, 70}, {40, 70})}, true, false};
   const auto list = DrawOverlay(path, {1, 1});
   const DrawPrimitive* line = Find(list, PrimitiveKind::kLineStrip, Colour{1, 1, 1, 1});
   ASSERT_TRUE(line);
@@ -317,13 +377,12 @@ TEST_P(Arrows, PointTheWayTheSmearRuns) {
   ExpectNear(arrow->points[straight ? 2 : 0], c.back_b, "other back corner");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OverlayDrawing, Arrows,
-    testing::Values(ArrowCase{"forward", false, {1, 1}, {49.2, 45}, {38, 40.8}, {38, 49.2}},
-                    ArrowCase{"reversed", true, {1, 1}, {40.8, 45}, {52, 40.8}, {52, 49.2}},
-                    // Two canonical units per pixel across, half a unit up.
-                    ArrowCase{"wide_pixels", false, {2, 0.5}, {53.4, 45}, {31, 42.9}, {31, 47.1}}),
-    [](const testing::TestParamInfo<ArrowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OverlayDrawing, Arrows,
+                         testing::Values(ArrowCase{"forward", false, {1, 1}, {49.2, 45}, {38, 40.8}, {38, 49.2}},
+                                         ArrowCase{"reversed", true, {1, 1}, {40.8, 45}, {52, 40.8}, {52, 49.2}},
+                                         // Two canonical units per pixel across, half a unit up.
+                                         ArrowCase{"wide_pixels", false, {2, 0.5}, {53.4, 45}, {31, 42.9}, {31, 47.1}}),
+                         [](const testing::TestParamInfo<ArrowCase>& info) { return std::string(info.param.name); });
 
 TEST(OverlayDrawing, MarksKeepTheirScreenSize) {
   const Point scale{2, 0.5};
@@ -364,8 +423,8 @@ struct EndsCase {
   OverlayPath path;
   int selected;
   std::vector<std::pair<std::string, Point>> labels;  // text and its vertex
-  int green_vertex;                                    // filled in the start's colour
-  int accent_vertex;                                   // filled in the selection's colour
+  int green_vertex;                                   // filled in the start's colour
+  int accent_vertex;                                  // filled in the selection's colour
 };
 
 void PrintTo(const EndsCase& c, std::ostream* os) { *os << c.name; }
@@ -416,7 +475,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EndsCase{"closed", Line3(true, false), -1, {{"Start / End", {0, 0}}}, 0, -1},
                     EndsCase{"closed_reversed", Line3(true, true), -1, {{"Start / End", {0, 0}}}, 0, -1},
                     EndsCase{"one_vertex", {{Corner({7, 8})}, false, false}, -1, {{"Start / End", {7, 8}}}, 0, -1},
-                    EndsCase{"selected_over_start", Line3(false, false), 2, {{"Start", {100, 0}}, {"End", {0, 0}}}, 2, 2},
+                    EndsCase{
+                        "selected_over_start", Line3(false, false), 2, {{"Start", {100, 0}}, {"End", {0, 0}}}, 2, 2},
                     EndsCase{"selected_middle", Line3(false, false), 1, {{"Start", {100, 0}}, {"End", {0, 0}}}, 2, 1}),
     [](const testing::TestParamInfo<EndsCase>& info) { return std::string(info.param.name); });
 
