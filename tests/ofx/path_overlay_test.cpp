@@ -424,6 +424,8 @@ struct ReachCase {
   bool grabs;
 };
 
+void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
+
 class OverlayReach : public Overlay, public testing::WithParamInterface<ReachCase> {};
 
 TEST_P(OverlayReach, PickRadiusComesFromThePixelScale) {
