@@ -3,6 +3,7 @@
 // layout, identity answers, hostile values, and the path-data buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -84,8 +85,9 @@ TEST(OfxDescribe, EffectPropertiesInEveryContext) {
     Effect* e = host->context_descriptor(context);
     ASSERT_NE(e, nullptr) << "no DescribeInContext for " << context;
     const PropertySet& p = e->props;
-    EXPECT_EQ(p.Strings("OfxImageEffectPropSupportedPixelDepths"),
-              (std::vector<std::string>{kBitDepthByte, kBitDepthShort, kBitDepthFloat}));
+    std::vector<std::string> depths = p.Strings("OfxImageEffectPropSupportedPixelDepths");
+    std::sort(depths.begin(), depths.end());  // the order carries no meaning
+    EXPECT_EQ(depths, (std::vector<std::string>{kBitDepthByte, kBitDepthFloat, kBitDepthShort}));
     EXPECT_EQ(p.GetString("OfxImageEffectPluginRenderThreadSafety"), kRenderFullySafe);
     EXPECT_EQ(p.GetInt("OfxImageEffectPluginPropHostFrameThreading"), 1);
     EXPECT_EQ(p.GetInt("OfxImageEffectPropSupportsTiles"), 0);
@@ -155,7 +157,9 @@ TEST(OfxDescribe, ControlsWithTheModulesNamesRangesAndDefaults) {
       EXPECT_EQ(NumberProp(p->props, "OfxParamPropMax"), row.max);
       EXPECT_EQ(NumberProp(p->props, "OfxParamPropDisplayMin"), row.min);
       EXPECT_EQ(NumberProp(p->props, "OfxParamPropDisplayMax"), row.max);
-      if (row.digits >= 0) EXPECT_EQ(p->props.GetInt("OfxParamPropDigits"), row.digits);
+      if (row.digits >= 0) {
+        EXPECT_EQ(p->props.GetInt("OfxParamPropDigits"), row.digits);
+      }
     }
   }
 }
@@ -473,7 +477,9 @@ TEST(OfxHostile, RenderNeverCrashesAndSaysSoOrLeavesTheImage) {
     const bool unchanged = after == before || after == source->Pixels();
     EXPECT_TRUE(said_so || (s == kOfxStatOK && (unchanged || k.rendering_ok)))
         << "status " << s << ", no message, and the output is neither the source nor left alone";
-    if (s == kOfxStatFailed) EXPECT_TRUE(said_so) << "kOfxStatFailed without a message";
+    if (s == kOfxStatFailed) {
+      EXPECT_TRUE(said_so) << "kOfxStatFailed without a message";
+    }
     EXPECT_EQ(host->images_outstanding, 0);
     EXPECT_EQ(host->DestroyInstance(e), kOfxStatOK);
   }
@@ -546,7 +552,9 @@ TEST(OfxHostile, BrokenPathDataLeavesThePathOrSaysWhy) {
     const bool said_so = !host->messages.empty();
     EXPECT_TRUE(said_so || path_unchanged || host->param_writes.size() > writes_before)
         << "neither a message, nor the path left, nor a path written";
-    if (!said_so) EXPECT_TRUE(path_unchanged) << "the path changed without a word about the broken data";
+    if (!said_so) {
+      EXPECT_TRUE(path_unchanged) << "the path changed without a word about the broken data";
+    }
     EXPECT_TRUE(host->misuse.empty()) << Join(host->misuse);
     EXPECT_EQ(host->DestroyInstance(e), kOfxStatOK);
   }
@@ -650,10 +658,12 @@ TEST(OfxPathData, WrittenDataParsesBackToTheSameVertices) {
       const int n = static_cast<int>(i) + 1;
       EXPECT_EQ(e->param(VertexName(n))->ValueAt(0), (std::vector<double>{v.x, v.y})) << n << ": " << data;
       // The ends of an open path have one handle each that the data carries.
-      if (k.closed || i > 0)
+      if (k.closed || i > 0) {
         EXPECT_EQ(e->param(VertexName(n, "_in"))->ValueAt(0), (std::vector<double>{v.in_x, v.in_y})) << n;
-      if (k.closed || i + 1 < k.path.size())
+      }
+      if (k.closed || i + 1 < k.path.size()) {
         EXPECT_EQ(e->param(VertexName(n, "_out"))->ValueAt(0), (std::vector<double>{v.out_x, v.out_y})) << n;
+      }
     }
     // Parameter writes happen in instanceChanged only.
     for (const ParamWrite& w : host->param_writes) EXPECT_EQ(w.action, kActionInstanceChanged) << w.param;

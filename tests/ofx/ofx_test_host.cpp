@@ -228,7 +228,8 @@ Image::Image(Depth depth, OfxRectI bounds, int row_padding, bool negative_row_by
   const int w = std::max(0, width()), h = std::max(0, height());
   const int stride = w * pixel_bytes() + row_padding;
   const size_t size = h > 0 ? static_cast<size_t>(h - 1) * stride + static_cast<size_t>(w) * pixel_bytes() : 0;
-  storage_.assign(size, 0);
+  // An image of no pixels still has an address, as a host's empty buffer does.
+  storage_.assign(std::max<size_t>(size, 1), 0);
   row_bytes_ = negative_row_bytes ? -stride : stride;
   data_ = storage_.data() + (negative_row_bytes && h > 0 ? static_cast<size_t>(h - 1) * stride : 0);
 }
@@ -628,7 +629,7 @@ OfxStatus ClipGetImage(OfxImageClipHandle h, OfxTime time, const OfxRectD*, OfxP
   auto set = std::make_unique<PropertySet>("image of " + c->name);
   const OfxRectI& b = img.bounds();
   set->String("OfxPropType", {"OfxTypeImage"}, false, true);
-  set->Pointer("OfxImagePropData", img.width() > 0 && img.height() > 0 ? img.data() : nullptr, true);
+  set->Pointer("OfxImagePropData", img.data(), true);
   set->Int("OfxImagePropBounds", {b.x1, b.y1, b.x2, b.y2}, false, true);
   set->Int("OfxImagePropRegionOfDefinition", {b.x1, b.y1, b.x2, b.y2}, false, true);
   set->Int("OfxImagePropRowBytes", {img.row_bytes()}, false, true);
