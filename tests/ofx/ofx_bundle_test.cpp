@@ -649,6 +649,7 @@ TEST(OfxPathData, WrittenDataParsesBackToTheSameVertices) {
     SetControlsAndPath(*host, e, Controls{}, std::vector<Vertex>(k.path.size(), Vertex{0, 0, 0, 0, 0, 0}), false);
     e->SetValue("path_vertex_count", {0});
     host->ChangeParam(e, "path_vertex_count");
+    const size_t from_data_writes = host->param_writes.size();
     EXPECT_EQ(host->ChangeParam(e, "path_from_data"), kOfxStatOK);
     EXPECT_EQ(e->param("path_vertex_count")->ValueAt(0), (std::vector<double>{static_cast<double>(k.path.size())}))
         << data;
@@ -665,8 +666,11 @@ TEST(OfxPathData, WrittenDataParsesBackToTheSameVertices) {
         EXPECT_EQ(e->param(VertexName(n, "_out"))->ValueAt(0), (std::vector<double>{v.out_x, v.out_y})) << n;
       }
     }
-    // Parameter writes happen in instanceChanged only.
+    // Parameter writes happen in instanceChanged only; a press that writes several parameters
+    // makes them one undo step.
     for (const ParamWrite& w : host->param_writes) EXPECT_EQ(w.action, kActionInstanceChanged) << w.param;
+    for (size_t i = from_data_writes; i < host->param_writes.size(); ++i)
+      EXPECT_TRUE(host->param_writes[i].in_edit) << host->param_writes[i].param << " written outside an edit";
     EXPECT_TRUE(host->misuse.empty()) << Join(host->misuse);
     EXPECT_TRUE(host->messages.empty());
   }
