@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bundle_renders.h"
+#include "render_cases.h"
 #include "module_under_test.h"
 #include "ofx_test_host.h"
 
@@ -38,15 +39,6 @@ std::unique_ptr<OfxTestHost> LoadedHost() {
 }
 
 EffectMainProc ModuleMain() { return smeartrace::testing::Module().effect_main; }
-
-// An S-shaped open path inside a 24 x 16 frame at scale 1, canonical coordinates.
-std::vector<Vertex> SPath() {
-  return {
-      {3, 12, 3, 12, 11, 16},
-      {12, 8, 8, 4, 16, 12},
-      {21, 3, 18, 0, 21, 3},
-  };
-}
 
 // ---- The binary -----------------------------------------------------------------------------------
 
@@ -241,68 +233,6 @@ TEST(OfxInstance, VerticesBeyondTheCountAreSecret) {
 
 // ---- Renders equal to the module's --------------------------------------------------------------------
 
-std::vector<RenderCase> RenderCases() {
-  std::vector<RenderCase> cases;
-  const Depth depths[] = {Depth::kByte, Depth::kShort, Depth::kFloat};
-  for (Depth depth : depths) {
-    const std::string d = DepthName(depth);
-    RenderCase base;
-    base.depth = depth;
-    base.path = SPath();
-    base.controls.blur_amount = 2;
-    base.controls.samples = 24;
-
-    RenderCase c = base;
-    c.name = d + ", scale 1";
-    cases.push_back(c);
-
-    c = base;
-    c.name = d + ", scale 1/2";
-    c.scale_num = 1, c.scale_den = 2;
-    c.bounds = {0, 0, 12, 8};
-    cases.push_back(c);
-
-    c = base;
-    c.name = d + ", premultiplied";
-    c.premultiplied = true;
-    c.seed = 3;
-    cases.push_back(c);
-
-    c = base;
-    c.name = d + ", bounds from (5, 7), padded rows";
-    c.bounds = {5, 7, 29, 23};
-    for (Vertex& v : c.path) v.x += 5, v.in_x += 5, v.out_x += 5, v.y += 7, v.in_y += 7, v.out_y += 7;
-    c.row_padding = 12;
-    cases.push_back(c);
-
-    c = base;
-    c.name = d + ", negative row bytes, scale 1/2, origin (-4, 3)";
-    c.negative_row_bytes = true;
-    c.scale_num = 1, c.scale_den = 2;
-    c.bounds = {-4, 3, 8, 11};
-    for (Vertex& v : c.path) v.x -= 8, v.in_x -= 8, v.out_x -= 8, v.y += 6, v.in_y += 6, v.out_y += 6;
-    cases.push_back(c);
-  }
-  RenderCase c;
-  c.path = SPath();
-  c.name = "closed path, reverse, bidirectional, taper 0";
-  c.closed = true;
-  c.controls.blur_amount = 3, c.controls.reverse = true, c.controls.bidirectional = true, c.controls.taper = 0;
-  cases.push_back(c);
-  c = RenderCase{};
-  c.path = SPath();
-  c.name = "ramps, fall-offs, smoothness 0, fixed samples, ignore alpha";
-  c.depth = Depth::kFloat;
-  c.controls = {4, 20, 80, 10, 60, 0, 10, 5, false, false, false, true};
-  cases.push_back(c);
-  c = RenderCase{};
-  c.path = SPath();
-  c.name = "default controls";
-  c.depth = Depth::kShort;
-  cases.push_back(c);
-  return cases;
-}
-
 TEST(OfxRender, EqualsTheModulesRenderBitForBit) {
   for (const RenderCase& c : RenderCases()) {
     SCOPED_TRACE(c.name);
@@ -320,6 +250,51 @@ TEST(OfxRender, EqualsTheModulesRenderBitForBit) {
     EXPECT_EQ(host->images_outstanding, 0);
     EXPECT_EQ(host->memory_outstanding, 0);
     EXPECT_TRUE(host->messages.empty());
+  }
+}
+
+TEST(OfxRender, WindowsOfOneFrameWriteOnlyThemselvesAndMakeTheWholeFrame) {
+  // With host frame threading a host renders one frame as several windows into one output.
+  struct Case {
+    const char* name;
+    Depth depth;
+    OfxRectI first, second;  // within the bounds {0, 0, 24, 16}
+  };
+  const Case cases[] = {
+      {"bottom and top halves, bytes", Depth::kByte, {0, 0, 24, 8}, {0, 8, 24, 16}},
+      {"left and right, shorts", Depth::kShort, {0, 0, 10, 16}, {10, 0, 24, 16}},
+      {"one row and the rest, floats", Depth::kFloat, {0, 15, 24, 16}, {0, 0, 24, 15}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto host = LoadedHost();
+    ASSERT_TRUE(host);
+    RenderCase c;
+    c.depth = k.depth;
+    c.path = SPath();
+    c.controls.blur_amount = 2;
+    const std::shared_ptr<Image> source = MakeSource(c);
+    Effect* e = nullptr;
+    ASSERT_EQ(host->CreateInstance(kContextFilter, &e), kOfxStatOK);
+    auto output = std::make_shared<Image>(c.depth, c.bounds, 4);
+    output->FillBytes(0xA5);
+    host->Connect(e, kSourceClip, std::make_shared<Image>(*source), CanonicalRod(c.bounds, 1));
+    host->Connect(e, kOutputClip, output, CanonicalRod(c.bounds, 1));
+    SetControlsAndPath(*host, e, c.controls, c.path, false);
+    ASSERT_EQ(host->Render(e, 0, 1, 1, k.first), kOfxStatOK);
+    const int pb = output->pixel_bytes();
+    for (int y = c.bounds.y1; y < c.bounds.y2; ++y)
+      for (int x = c.bounds.x1; x < c.bounds.x2; ++x) {
+        const bool inside = x >= k.first.x1 && x < k.first.x2 && y >= k.first.y1 && y < k.first.y2;
+        if (inside) continue;
+        const unsigned char* p = output->Pixel(x, y);
+        ASSERT_TRUE(std::all_of(p, p + pb, [](unsigned char b) { return b == 0xA5; }))
+            << "pixel (" << x << ", " << y << ") outside the render window was written";
+      }
+    ASSERT_EQ(host->Render(e, 0, 1, 1, k.second), kOfxStatOK);
+    EXPECT_TRUE(output->Pixels() == ModuleRender(ModuleMain(), c, *source, c.controls, c.path));
+    EXPECT_EQ(host->DestroyInstance(e), kOfxStatOK);
+    EXPECT_TRUE(host->misuse.empty()) << Join(host->misuse);
   }
 }
 
