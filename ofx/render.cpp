@@ -16,6 +16,7 @@
 #include "host_threads.h"
 #include "ofx_error.h"
 #include "path_mapping.h"
+#include "premultiplication.h"
 #include "smeartrace_engine.h"
 
 namespace smeartrace::ofx {
@@ -77,34 +78,6 @@ struct ArgbPixels {
   PixelDepth depth;
   std::vector<uint8_t> bytes;
 };
-
-template <class T>
-constexpr double kMax = std::is_floating_point_v<T> ? 1.0 : double(T(~T(0)));
-
-// Colour divided by alpha, as the renderer reads premultiplied files: floats exactly, whole
-// numbers rounded and held at white; nothing changes where alpha is 0.
-template <class T>
-void Unpremultiply(T* argb) {
-  if (argb[0] == T(0)) return;
-  for (int c = 1; c < 4; ++c) {
-    if constexpr (std::is_floating_point_v<T>) {
-      argb[c] = argb[c] / argb[0];
-    } else {
-      argb[c] = static_cast<T>(std::min(kMax<T>, std::round(double(argb[c]) * kMax<T> / double(argb[0]))));
-    }
-  }
-}
-
-template <class T>
-void Premultiply(T* argb) {
-  for (int c = 1; c < 4; ++c) {
-    if constexpr (std::is_floating_point_v<T>) {
-      argb[c] = argb[c] * argb[0];
-    } else {
-      argb[c] = static_cast<T>(std::round(double(argb[c]) * double(argb[0]) / kMax<T>));
-    }
-  }
-}
 
 template <class T>
 void ReadSource(const ClipImage& image, ArgbPixels& pixels) {
