@@ -192,7 +192,7 @@ std::vector<unsigned char> ModuleRender(EffectMainProc effect_main, const Render
 std::vector<unsigned char> BundleRender(OfxTestHost& host, const RenderCase& c, const Image& source,
                                         std::string& error, const std::function<void(Effect*)>& adjust) {
   Effect* e = nullptr;
-  if (OfxStatus s = host.CreateInstance(kContextFilter, &e); s != kOfxStatOK && s != kOfxStatReplyDefault) {
+  if (OfxStatus s = host.CreateInstance(c.context, &e); s != kOfxStatOK && s != kOfxStatReplyDefault) {
     error = "CreateInstance answered " + std::to_string(s);
     if (e) host.DestroyInstance(e);
     return {};

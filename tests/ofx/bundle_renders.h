@@ -41,6 +41,7 @@ struct RenderCase {
   bool closed = false;
   uint32_t seed = 1;
   double time = 0;
+  const char* context = kContextFilter;
 };
 
 // The names of a vertex's three parameters ("vertex_07", "vertex_07_in", "vertex_07_out").
@@ -65,7 +66,7 @@ OfxRectD CanonicalRod(const OfxRectI& bounds, double s);
 std::vector<unsigned char> ModuleRender(EffectMainProc effect_main, const RenderCase& c, const Image& source,
                                         const Controls& controls, const std::vector<Vertex>& path);
 
-// Renders the case through a new Filter instance of the loaded bundle: the Output's pixels,
+// Renders the case through a new instance (in the case's context) of the loaded bundle: the Output's pixels,
 // bottom row first, or an empty vector with `error` set. `adjust` may change parameters (keys)
 // after the case's own values are set.
 std::vector<unsigned char> BundleRender(OfxTestHost& host, const RenderCase& c, const Image& source,

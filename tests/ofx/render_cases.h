@@ -1,6 +1,6 @@
 // The render cases both the native tests and the Windows program under Wine compare with the
 // module: every depth at scale 1 and 1/2, premultiplied, offset bounds with padded rows, negative
-// row bytes, and the controls' less common settings, on one S-shaped path.
+// row bytes, the General context and the controls' less common settings, on one S-shaped path.
 #pragma once
 
 #include <string>
@@ -72,6 +72,12 @@ inline std::vector<RenderCase> RenderCases() {
   c.name = "ramps, fall-offs, smoothness 0, fixed samples, ignore alpha";
   c.depth = Depth::kFloat;
   c.controls = {4, 20, 80, 10, 60, 0, 10, 5, false, false, false, true};
+  cases.push_back(c);
+  c = RenderCase{};
+  c.path = SPath();
+  c.name = "General context";
+  c.context = kContextGeneral;
+  c.controls.blur_amount = 2;
   cases.push_back(c);
   c = RenderCase{};
   c.path = SPath();
