@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bundle_renders.h"
@@ -295,6 +296,38 @@ TEST(OfxRender, WindowsOfOneFrameWriteOnlyThemselvesAndMakeTheWholeFrame) {
     EXPECT_TRUE(output->Pixels() == ModuleRender(ModuleMain(), c, *source, c.controls, c.path));
     EXPECT_EQ(host->DestroyInstance(e), kOfxStatOK);
     EXPECT_TRUE(host->misuse.empty()) << Join(host->misuse);
+  }
+}
+
+TEST(OfxRender, ConcurrentWindowsOfOneInstanceMakeTheWholeFrame) {
+  // Fully safe with host frame threading: a host may render windows of one frame on several
+  // threads at once, all through the same instance.
+  for (Depth depth : {Depth::kByte, Depth::kFloat}) {
+    SCOPED_TRACE(DepthName(depth));
+    auto host = LoadedHost();
+    ASSERT_TRUE(host);
+    RenderCase c;
+    c.depth = depth;
+    c.path = SPath();
+    c.controls.blur_amount = 2;
+    const std::shared_ptr<Image> source = MakeSource(c);
+    Effect* e = nullptr;
+    ASSERT_EQ(host->CreateInstance(kContextFilter, &e), kOfxStatOK);
+    auto output = std::make_shared<Image>(c.depth, c.bounds);
+    host->Connect(e, kSourceClip, std::make_shared<Image>(*source), CanonicalRod(c.bounds, 1));
+    host->Connect(e, kOutputClip, output, CanonicalRod(c.bounds, 1));
+    SetControlsAndPath(*host, e, c.controls, c.path, false);
+    constexpr int kBands = 4;
+    std::vector<OfxStatus> status(kBands, -1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kBands; ++i)
+      threads.emplace_back([&, i] { status[i] = host->Render(e, 0, 1, 1, {0, 4 * i, 24, 4 * i + 4}); });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(status, std::vector<OfxStatus>(kBands, kOfxStatOK));
+    EXPECT_TRUE(output->Pixels() == ModuleRender(ModuleMain(), c, *source, c.controls, c.path));
+    EXPECT_EQ(host->images_outstanding, 0);
+    EXPECT_TRUE(host->misuse.empty()) << Join(host->misuse);
+    EXPECT_EQ(host->DestroyInstance(e), kOfxStatOK);
   }
 }
 

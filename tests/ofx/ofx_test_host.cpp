@@ -450,6 +450,9 @@ namespace {
 OfxTestHost* g_host = nullptr;
 thread_local unsigned g_thread_index = 0;
 thread_local bool g_spawned = false;
+// The action each thread is in, and its render scale.
+thread_local std::string t_action;
+thread_local double t_scale_x = 1, t_scale_y = 1;
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -1011,10 +1014,13 @@ OfxStatus MultiThread(OfxThreadFunctionV1* func, unsigned int n, void* arg) {
     g_host->threads_launched += static_cast<int>(count);
   }
   std::vector<std::thread> threads;
+  const std::string action = t_action;
+  const double sx = t_scale_x, sy = t_scale_y;
   for (unsigned i = 0; i < count; ++i)
     threads.emplace_back([=] {
       g_thread_index = i;
       g_spawned = true;
+      t_action = action, t_scale_x = sx, t_scale_y = sy;
       func(i, count, arg);
     });
   for (std::thread& t : threads) t.join();
@@ -1286,6 +1292,9 @@ void CloseLibrary(void* lib) { dlclose(lib); }
 // ---- The host ----------------------------------------------------------------------------------
 
 OfxTestHost* OfxTestHost::Current() { return g_host; }
+const std::string& OfxTestHost::current_action() const { return t_action; }
+double OfxTestHost::scale_x() const { return t_scale_x; }
+double OfxTestHost::scale_y() const { return t_scale_y; }
 
 OfxTestHost::OfxTestHost() {
   g_host = this;
@@ -1415,8 +1424,8 @@ OfxStatus OfxTestHost::Action(const char* action, const void* handle, PropertySe
   std::string previous;
   {
     Lock lock(lock_);
-    previous = current_action_;
-    current_action_ = action;
+    previous = t_action;
+    t_action = action;
     actions.push_back(action);
     if (in) Track(in);
     if (out) Track(out);
@@ -1427,7 +1436,7 @@ OfxStatus OfxTestHost::Action(const char* action, const void* handle, PropertySe
     Lock lock(lock_);
     if (in) Untrack(in);
     if (out) Untrack(out);
-    current_action_ = previous;
+    t_action = previous;
   }
   return status;
 }
@@ -1586,7 +1595,7 @@ OfxStatus OfxTestHost::ChangeParam(Effect* instance, const std::string& name, do
   end.String("OfxPropChangeReason", {reason}, false, true);
   const double previous_time = current_time;
   current_time = time;
-  scale_x_ = scale_y_ = 1;
+  t_scale_x = t_scale_y = 1;
   OfxStatus s = Action(kActionBeginInstanceChanged, instance, &begin, nullptr);
   const OfxStatus changed = Action(kActionInstanceChanged, instance, &in, nullptr);
   const OfxStatus end_status = Action(kActionEndInstanceChanged, instance, &end, nullptr);
@@ -1621,7 +1630,7 @@ OfxStatus OfxTestHost::GetRegionOfDefinition(Effect* instance, double time, doub
   const OfxRectD d = source ? source->rod : OfxRectD{0, 0, 0, 0};
   PropertySet out("GetRegionOfDefinition outArgs");
   out.Double("OfxImageEffectPropRegionOfDefinition", {d.x1, d.y1, d.x2, d.y2});
-  scale_x_ = sx, scale_y_ = sy;
+  t_scale_x = sx, t_scale_y = sy;
   const OfxStatus s = Action(kActionGetRegionOfDefinition, instance, &in, &out);
   const std::vector<double> v = out.Doubles("OfxImageEffectPropRegionOfDefinition");
   if (v.size() == 4) *rod = {v[0], v[1], v[2], v[3]};
@@ -1644,7 +1653,7 @@ PropertySet SequenceArgs(const char* kind, double time, double sx, double sy) {
 }  // namespace
 
 OfxStatus OfxTestHost::Render(Effect* instance, double time, double sx, double sy, OfxRectI window) {
-  scale_x_ = sx, scale_y_ = sy;
+  t_scale_x = sx, t_scale_y = sy;
   PropertySet begin = SequenceArgs("BeginSequenceRender inArgs", time, sx, sy);
   PropertySet in("Render inArgs");
   in.Double("OfxPropTime", {time}, false, true);
@@ -1659,8 +1668,17 @@ OfxStatus OfxTestHost::Render(Effect* instance, double time, double sx, double s
   PropertySet end = SequenceArgs("EndSequenceRender inArgs", time, sx, sy);
   OfxStatus s = Action(kActionBeginSequenceRender, instance, &begin, nullptr);
   if (s != kOfxStatOK && s != kOfxStatReplyDefault) return s;
+  {
+    Lock lock(lock_);
+    ++renders_in_flight_;
+  }
   const OfxStatus rendered = Action(kActionRender, instance, &in, nullptr);
-  if (images_outstanding != 0) Misuse("Render returned with " + std::to_string(images_outstanding) + " images held");
+  {
+    // Images still held once no render runs were kept past their action.
+    Lock lock(lock_);
+    if (--renders_in_flight_ == 0 && images_outstanding != 0)
+      Misuse("Render returned with " + std::to_string(images_outstanding) + " images held");
+  }
   s = Action(kActionEndSequenceRender, instance, &end, nullptr);
   if (rendered != kOfxStatOK) return rendered;
   return s == kOfxStatReplyDefault ? kOfxStatOK : s;
@@ -1668,7 +1686,7 @@ OfxStatus OfxTestHost::Render(Effect* instance, double time, double sx, double s
 
 OfxStatus OfxTestHost::IsIdentity(Effect* instance, double time, double sx, double sy, OfxRectI window,
                                   std::string* clip, double* identity_time) {
-  scale_x_ = sx, scale_y_ = sy;
+  t_scale_x = sx, t_scale_y = sy;
   PropertySet in("IsIdentity inArgs");
   in.Double("OfxPropTime", {time}, false, true);
   in.String("OfxImageEffectPropFieldToRender", {kFieldNone}, false, true);
@@ -1691,14 +1709,14 @@ OfxStatus OfxTestHost::DrawOverlay(Effect* instance, int version, double time, d
     std::string previous;
     {
       Lock lock(lock_);
-      previous = current_action_;
-      current_action_ = action;
+      previous = t_action;
+      t_action = action;
       if (in) Track(in);
     }
     const OfxStatus s = entry(action, handle, reinterpret_cast<OfxPropertySetHandle>(in), nullptr);
     Lock lock(lock_);
     if (in) Untrack(in);
-    current_action_ = previous;
+    t_action = previous;
     return s;
   };
   auto descriptor = std::make_unique<Interact>();

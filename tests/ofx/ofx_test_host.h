@@ -275,9 +275,11 @@ class OfxTestHost {
   void Untrack(const void* object);
   void Misuse(const std::string& what);
   const void* FetchSuite(const char* name, int version);
-  const std::string& current_action() const { return current_action_; }
-  double scale_x() const { return scale_x_; }
-  double scale_y() const { return scale_y_; }
+  // The action the calling thread is in (threads spawned by multiThread share their caller's),
+  // and that action's render scale: several actions may run at once on different threads.
+  const std::string& current_action() const;
+  double scale_x() const;
+  double scale_y() const;
   bool in_edit = false;
   bool drawing = false;
   void* draw_context() { return &draw_context_token_; }
@@ -294,10 +296,9 @@ class OfxTestHost {
   std::unique_ptr<Effect> descriptor_;
   std::map<std::string, std::unique_ptr<Effect>> context_descriptors_;
   std::vector<std::unique_ptr<Effect>> instances_;
-  std::string current_action_;
   std::recursive_mutex lock_;
   std::set<const void*> live_;
-  double scale_x_ = 1, scale_y_ = 1;  // the render scale of the action at hand
+  int renders_in_flight_ = 0;
   char draw_context_token_ = 0;
 };
 
