@@ -41,6 +41,7 @@ class ClipImage {
   ClipImage(const ClipImage&) = delete;
   ClipImage& operator=(const ClipImage&) = delete;
 
+  bool fetched() const { return handle_ != nullptr; }
   bool present() const { return handle_ && data; }
   int width() const { return bounds[2] - bounds[0]; }
   int height() const { return bounds[3] - bounds[1]; }
@@ -141,7 +142,9 @@ OfxStatus Render(Instance& instance, OfxPropertySetHandle in_args) {
   for (int i = 0; i < 4; ++i) window[i] = GetInt(in_args, kOfxImageEffectPropRenderWindow, i);
 
   const ClipImage output(instance.output, time);
-  if (!output.present()) throw OfxError(kOfxStatFailed, "Smeartrace: the host gave no output image");
+  if (!output.fetched()) throw OfxError(kOfxStatFailed, "Smeartrace: the host gave no output image");
+  if (output.width() <= 0 || output.height() <= 0) return kOfxStatOK;  // nothing to write
+  if (!output.present()) throw OfxError(kOfxStatFailed, "Smeartrace: the host gave an output image without pixels");
   const std::optional<PixelDepth> depth = DepthOf(output.depth);
   if (!depth || output.components != kOfxImageComponentRGBA)
     throw OfxError(kOfxStatErrImageFormat, "Smeartrace: only RGBA images of 8, 16 or 32-bit float are supported, not " +
