@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "task_runner.h"
+
 namespace smeartrace {
 
-class ThreadPool {
+class ThreadPool final : public TaskRunner {
  public:
   // `threads` in all, the calling thread included: threads - 1 workers are started (fewer when
   // the system refuses one; none where the platform has no threads).
@@ -22,14 +24,14 @@ class ThreadPool {
   ThreadPool& operator=(const ThreadPool&) = delete;
 
   // Threads that take part in Run: the workers and the caller.
-  int32_t size() const { return static_cast<int32_t>(workers_.size()) + 1; }
+  int32_t size() const override { return static_cast<int32_t>(workers_.size()) + 1; }
 
   // Runs task(index, slot) for every index in [0, count), on the workers and the calling thread;
   // `slot` in [0, size()) names the thread, for per-thread scratch. Returns when every task is done.
   // `completed(prefix)` runs on the calling thread only, each time the number of tasks finished
   // without a gap from index 0 grows. One Run at a time: concurrent callers take turns.
   void Run(int32_t count, const std::function<void(int32_t index, int32_t slot)>& task,
-           const std::function<void(int32_t prefix)>& completed = {});
+           const std::function<void(int32_t prefix)>& completed = {}) override;
 
  private:
   void WorkerLoop(int32_t slot);

@@ -2,6 +2,7 @@
 #include "control_settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "control_table.h"
 #include "host_error.h"
@@ -16,21 +17,21 @@ const PF_ParamDef& Param(PF_ParamDef* const params[], A_long index) {
 
 }  // namespace
 
-BlurSettings MakeBlurSettings(PF_RationalScale downsample, PF_ParamDef* const params[]) {
-  const auto slider = [&](A_long index) { return static_cast<float>(Param(params, index).u.fs_d.value); };
-  const auto checked = [&](A_long index) { return Param(params, index).u.bd.value != 0; };
+BlurSettings MakeBlurSettings(float resolution, const ControlValues& values) {
+  const auto slider = [&](A_long index) { return static_cast<float>(values[static_cast<size_t>(index)]); };
+  const auto checked = [&](A_long index) { return values[static_cast<size_t>(index)] != 0.0; };
 
   // Blur Amount is in full-resolution units of 1/5 pixel; at a reduced resolution the reach
-  // shrinks with the horizontal downsample factor.
-  float factor = 5.0f;
-  if (downsample.num > 0 && downsample.den != 0)
-    factor = (static_cast<float>(downsample.num) / static_cast<float>(downsample.den)) * 5.0f;
+  // shrinks with the horizontal factor.
+  const float factor = resolution * 5.0f;
 
   BlurSettings settings;
   // A host keeps Samples within its declared range. A value beyond it would let the dynamic
   // sample count grow without bound (billions of samples per pixel: a render that never ends),
-  // so one is held at the nearer end of the range.
-  settings.samples = std::clamp(Param(params, kParamSamples).u.sd.value, kSamplesMin, kSamplesMax);
+  // so one is held at the nearer end of the range; a value that is not a number takes the default.
+  const double samples = values[kParamSamples];
+  settings.samples = std::isnan(samples) ? settings.samples
+                                         : static_cast<int32_t>(std::clamp(samples, double{kSamplesMin}, double{kSamplesMax}));
   settings.amount = factor * slider(kParamBlurAmount);
   settings.taper = slider(kParamTaper) * 0.1f;
   settings.start_blur = slider(kParamStartBlur);
@@ -43,6 +44,27 @@ BlurSettings MakeBlurSettings(PF_RationalScale downsample, PF_ParamDef* const pa
   settings.smoothness = slider(kParamSmoothness);
   settings.ignore_alpha = checked(kParamIgnoreAlpha);
   return settings;
+}
+
+BlurSettings MakeBlurSettings(PF_RationalScale downsample, PF_ParamDef* const params[]) {
+  ControlValues values{};
+  for (const ControlInfo& control : ControlTable()) {
+    if (control.type == PF_Param_PATH) continue;
+    const PF_ParamDef& param = Param(params, control.index);
+    double& value = values[static_cast<size_t>(control.index)];
+    switch (control.type) {
+      case PF_Param_FLOAT_SLIDER: value = param.u.fs_d.value; break;
+      case PF_Param_SLIDER: value = param.u.sd.value; break;
+      case PF_Param_CHECKBOX: value = param.u.bd.value != 0 ? 1.0 : 0.0; break;
+      default: break;
+    }
+  }
+  // The host's factor as the float quotient it has always been; none (0/0, a zero denominator)
+  // means full resolution.
+  float resolution = 1.0f;
+  if (downsample.num > 0 && downsample.den != 0)
+    resolution = static_cast<float>(downsample.num) / static_cast<float>(downsample.den);
+  return MakeBlurSettings(resolution, values);
 }
 
 }  // namespace smeartrace

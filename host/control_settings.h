@@ -2,10 +2,21 @@
 // the renderer's field picture and path warnings, and the playground.
 #pragma once
 
+#include <array>
+
+#include "control_table.h"
 #include "host_api.h"
 #include "smeartrace_engine.h"
 
 namespace smeartrace {
+
+// The controls' values by parameter index, as numbers: a slider its value, a checkbox 0 or 1.
+// The entries of the input layer and the path are not read.
+using ControlValues = std::array<double, kParamCount>;
+
+// The engine's settings for these values. `resolution` is the horizontal factor between the
+// pixels rendered and full-resolution pixels (1 at full resolution, 0.5 at half), taken as given.
+BlurSettings MakeBlurSettings(float resolution, const ControlValues& values);
 
 // The controls in the form the engine consumes them. `params` holds the 14 parameters, indexed
 // as in control_table.h; `downsample_x` is the host's horizontal downsample factor. Throws

@@ -36,7 +36,7 @@ BlurBatchFn BatchLoop(const BlurLoops& loops) {
 
 template <typename Adapter>
 BandBlur<Adapter>::BandBlur(const ImageView& input, const ImageView& output, const BlurSettings& settings,
-                            const BlurConstants& constants, const VectorLoops& loops, ThreadPool& pool,
+                            const BlurConstants& constants, const VectorLoops& loops, TaskRunner& pool,
                             RenderProgress& progress)
     : input_(input),
       output_(output),
@@ -136,7 +136,7 @@ void BandBlur<Adapter>::Rows(int32_t y_begin, int32_t y_end, const FieldRows& fi
 template <typename Adapter>
 void BlurBands(const DirectionField& field, const ImageView& input, const ImageView& output,
                const BlurSettings& settings, const BlurConstants& constants, const VectorLoops& loops,
-               ThreadPool& pool) {
+               TaskRunner& pool) {
   if (output.height <= 0) return;
   // Everything is allocated before the first output pixel is written.
   RenderProgress silent = RenderProgress::Silent();
@@ -150,10 +150,10 @@ template class BandBlur<Argb16Adapter>;
 template class BandBlur<ArgbFloatAdapter>;
 
 template void BlurBands<Argb8Adapter>(const DirectionField&, const ImageView&, const ImageView&, const BlurSettings&,
-                                      const BlurConstants&, const VectorLoops&, ThreadPool&);
+                                      const BlurConstants&, const VectorLoops&, TaskRunner&);
 template void BlurBands<Argb16Adapter>(const DirectionField&, const ImageView&, const ImageView&, const BlurSettings&,
-                                      const BlurConstants&, const VectorLoops&, ThreadPool&);
+                                      const BlurConstants&, const VectorLoops&, TaskRunner&);
 template void BlurBands<ArgbFloatAdapter>(const DirectionField&, const ImageView&, const ImageView&, const BlurSettings&,
-                                      const BlurConstants&, const VectorLoops&, ThreadPool&);
+                                      const BlurConstants&, const VectorLoops&, TaskRunner&);
 
 }  // namespace smeartrace::fast

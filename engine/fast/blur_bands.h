@@ -16,7 +16,7 @@
 #include "smeartrace_engine.h"
 
 namespace smeartrace {
-class ThreadPool;
+class TaskRunner;
 }
 
 namespace smeartrace::fast {
@@ -37,7 +37,7 @@ template <typename Adapter>
 class BandBlur {
  public:
   BandBlur(const ImageView& input, const ImageView& output, const BlurSettings& settings,
-           const BlurConstants& constants, const VectorLoops& loops, ThreadPool& pool, RenderProgress& progress);
+           const BlurConstants& constants, const VectorLoops& loops, TaskRunner& pool, RenderProgress& progress);
   // Blurs rows [y_begin, y_end) with their field rows; bands go from the top down, each starting
   // on a multiple of ten rows. The report due before row y is made once every row above it is done.
   void Rows(int32_t y_begin, int32_t y_end, const FieldRows& field);
@@ -52,7 +52,7 @@ class BandBlur {
   const BlurSettings settings_;
   const BlurConstants constants_;
   PlanSpanFn plan_loop_;
-  ThreadPool& pool_;
+  TaskRunner& pool_;
   RenderProgress& progress_;
   TaperTable table_;
   BlurBatchFn batch_loop_;
@@ -65,6 +65,6 @@ class BandBlur {
 template <typename Adapter>
 void BlurBands(const DirectionField& field, const ImageView& input, const ImageView& output,
                const BlurSettings& settings, const BlurConstants& constants, const VectorLoops& loops,
-               ThreadPool& pool);
+               TaskRunner& pool);
 
 }  // namespace smeartrace::fast

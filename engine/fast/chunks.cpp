@@ -5,7 +5,7 @@
 
 namespace smeartrace::fast {
 
-void RunInChunks(ThreadPool& pool, int32_t extent, int32_t per,
+void RunInChunks(TaskRunner& pool, int32_t extent, int32_t per,
                  const std::function<void(int32_t begin, int32_t end, int32_t slot)>& task,
                  const std::function<void(int32_t end)>& done) {
   if (extent <= 0) return;

@@ -8,7 +8,7 @@
 #include <functional>
 
 namespace smeartrace {
-class ThreadPool;
+class TaskRunner;
 }
 
 namespace smeartrace::fast {
@@ -32,7 +32,7 @@ void ForEachChunk(int32_t extent, int32_t per, Chunk&& chunk) {
 // Runs task(begin, end, slot) for every chunk of [0, extent) on the pool's threads (`slot` names
 // the thread, for its scratch). `done(end)`, when given, runs on the calling thread each time the
 // chunks finished without a gap from 0 grow; `end` is where they now reach.
-void RunInChunks(ThreadPool& pool, int32_t extent, int32_t per,
+void RunInChunks(TaskRunner& pool, int32_t extent, int32_t per,
                  const std::function<void(int32_t begin, int32_t end, int32_t slot)>& task,
                  const std::function<void(int32_t end)>& done = {});
 

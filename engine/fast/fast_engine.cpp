@@ -32,16 +32,16 @@ class PoolForCall {
     own_.emplace(std::min(ResolveThreadCount(options.threads), useful));
     pool_ = &*own_;
   }
-  ThreadPool& get() { return *pool_; }
+  TaskRunner& get() { return *pool_; }
 
  private:
   std::optional<ThreadPool> own_;
-  ThreadPool* pool_ = nullptr;
+  TaskRunner* pool_ = nullptr;
 };
 
 // Rows of the image a render takes at a time: a multiple of the rows between progress reports,
 // with enough blur tasks to keep every thread busy.
-int32_t RenderBandRows(const ThreadPool& pool) {
+int32_t RenderBandRows(const TaskRunner& pool) {
   constexpr int32_t kPer = RenderProgress::kRowsPerReport;
   const int32_t wanted = std::max(100, 4 * BandBlur<Argb8Adapter>::kRowsPerTask * pool.size());
   return (wanted + kPer - 1) / kPer * kPer;
@@ -49,7 +49,7 @@ int32_t RenderBandRows(const ThreadPool& pool) {
 
 // The rows a render of `output` takes at a time. Sizes whose whole field could not be addressed
 // are refused as the literal schedule refuses them, though only a band of it is kept.
-int32_t RenderBand(const ImageView& output, const ThreadPool& pool) {
+int32_t RenderBand(const ImageView& output, const TaskRunner& pool) {
   FieldCellCount(output.width, output.height);
   return std::min(RenderBandRows(pool), std::max(output.height, 1));
 }
@@ -61,7 +61,7 @@ template <typename Adapter>
 class RenderWork {
  public:
   RenderWork(std::span<const PathSample> samples, const ImageView& input, const ImageView& output,
-             const BlurSettings& settings, const VectorLoops& loops, ThreadPool& pool, RenderProgress& progress,
+             const BlurSettings& settings, const VectorLoops& loops, TaskRunner& pool, RenderProgress& progress,
              PhaseClock& clock)
       : band_(RenderBand(output, pool)),
         band_cells_(output.width, std::min(output.height, band_), DirectionField::Unset{}),
@@ -92,7 +92,7 @@ class RenderWork {
 class FieldWork {
  public:
   FieldWork(std::span<const PathSample> samples, const BlurSettings& settings, DirectionField& field,
-            const VectorLoops& loops, ThreadPool& pool, PhaseClock& clock)
+            const VectorLoops& loops, TaskRunner& pool, PhaseClock& clock)
       : field_(samples, settings, field.width, field.height, field.height, FieldRows::Of(field), loops, pool, clock) {}
   FieldWork(const FieldWork&) = delete;
   FieldWork& operator=(const FieldWork&) = delete;
@@ -116,7 +116,7 @@ void RunFastRender(RenderProgress& progress, PhaseClock& clock, std::span<const 
   out.height = std::max(output.height, 0);
   const VectorLoops& loops = ChooseVectorLoops(options.vector_isa);
   PoolForCall pool_for_call(options, out.height);
-  ThreadPool& pool = pool_for_call.get();
+  TaskRunner& pool = pool_for_call.get();
   RunPhases(vertices, out.width, out.height, settings, progress, clock, [&](std::span<const PathSample> samples) {
     return RenderWork<Adapter>(samples, input, out, settings, loops, pool, progress, clock);
   });
@@ -137,7 +137,7 @@ DirectionField BuildFastField(PhaseClock& clock, std::span<const PF_PathVertex> 
   width = std::max(width, 0);
   height = std::max(height, 0);
   PoolForCall pool_for_call(options, height);
-  ThreadPool& pool = pool_for_call.get();
+  TaskRunner& pool = pool_for_call.get();
   const VectorLoops& loops = ChooseVectorLoops(options.vector_isa);
   RenderProgress silent = RenderProgress::Silent();
   DirectionField field;

@@ -9,7 +9,7 @@
 namespace smeartrace::fast {
 
 FieldBands::FieldBands(std::span<const PathSample> samples, const BlurSettings& settings, int32_t width,
-                       int32_t height, int32_t band, const FieldRows& to, const VectorLoops& loops, ThreadPool& pool,
+                       int32_t height, int32_t band, const FieldRows& to, const VectorLoops& loops, TaskRunner& pool,
                        PhaseClock& clock)
     : height_(std::max(height, 0)),
       band_(std::clamp(band, 1, std::max(height_, 1))),

@@ -24,7 +24,7 @@ class FieldBands {
   // For a field `width` x `height` whose bands of at most `band` rows go to `to`. Makes every
   // buffer the phases need.
   FieldBands(std::span<const PathSample> samples, const BlurSettings& settings, int32_t width, int32_t height,
-             int32_t band, const FieldRows& to, const VectorLoops& loops, ThreadPool& pool, PhaseClock& clock);
+             int32_t band, const FieldRows& to, const VectorLoops& loops, TaskRunner& pool, PhaseClock& clock);
   FieldBands(const FieldBands&) = delete;
   FieldBands& operator=(const FieldBands&) = delete;
 
@@ -35,7 +35,7 @@ class FieldBands {
  private:
   int32_t height_, band_;
   const VectorLoops& loops_;
-  ThreadPool& pool_;
+  TaskRunner& pool_;
   PhaseClock& clock_;
   NearestSampleSearch search_;
   FieldSmoother smoother_;

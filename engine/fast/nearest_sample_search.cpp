@@ -154,7 +154,7 @@ NearestSampleSearch::NearestSampleSearch(std::span<const PathSample> samples, in
 }
 
 void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRows& rows, const VectorLoops& loops,
-                                   ThreadPool& pool) {
+                                   TaskRunner& pool) {
   if (width_ <= 0 || y_end <= y_begin) return;
   if (samples_.empty()) {  // no sample to take: every cell is zero
     RunInChunks(pool, y_end - y_begin, 1, [&](int32_t i, int32_t, int32_t) {

@@ -12,7 +12,7 @@
 #include "path_tessellation.h"
 
 namespace smeartrace {
-class ThreadPool;
+class TaskRunner;
 }
 
 namespace smeartrace::fast {
@@ -57,7 +57,7 @@ class SampleTree {
 class NearestSampleSearch {
  public:
   NearestSampleSearch(std::span<const PathSample> samples, int32_t width, int32_t threads);
-  void FillRows(int32_t y_begin, int32_t y_end, const FieldRows& rows, const VectorLoops& loops, ThreadPool& pool);
+  void FillRows(int32_t y_begin, int32_t y_end, const FieldRows& rows, const VectorLoops& loops, TaskRunner& pool);
 
  private:
   struct Scratch {

@@ -44,7 +44,7 @@ FieldSmoother::FieldSmoother(float smoothness, int32_t width, int32_t height, in
   }
 }
 
-void FieldSmoother::Horizontal(int32_t y_begin, int32_t y_end, const FieldRows& rows, ThreadPool& pool) {
+void FieldSmoother::Horizontal(int32_t y_begin, int32_t y_end, const FieldRows& rows, TaskRunner& pool) {
   if (!active() || y_end <= y_begin) return;
   const int32_t r = radius_, width = width_;
   RunInChunks(pool, y_end - y_begin, kRowsPerTask, [&](int32_t first, int32_t last, int32_t slot) {
@@ -73,7 +73,7 @@ void FieldSmoother::Horizontal(int32_t y_begin, int32_t y_end, const FieldRows& 
 }
 
 void FieldSmoother::Vertical(int32_t y_begin, int32_t y_end, const FieldRows& from, const FieldRows& to,
-                             ThreadPool& pool) {
+                             TaskRunner& pool) {
   if (!active() || y_end <= y_begin) return;
   const int32_t r = radius_, strip_width = strip_width_;
   RunInChunks(pool, width_, strip_width, [&](int32_t x0, int32_t x_end, int32_t slot) {
@@ -109,7 +109,7 @@ void FieldSmoother::Vertical(int32_t y_begin, int32_t y_end, const FieldRows& fr
   });
 }
 
-void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const VectorLoops& loops, ThreadPool& pool) {
+void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const VectorLoops& loops, TaskRunner& pool) {
   FieldSmoother smoother(smoothness, field.width, field.height, field.height, pool.size(), loops);
   const FieldRows rows = FieldRows::Of(field);
   smoother.Horizontal(0, field.height, rows, pool);

@@ -12,7 +12,7 @@
 #include "fast/field_rows.h"
 
 namespace smeartrace {
-class ThreadPool;
+class TaskRunner;
 }
 
 namespace smeartrace::fast {
@@ -30,11 +30,11 @@ class FieldSmoother {
   int32_t radius() const { return radius_; }
 
   // Horizontal pass over rows [y_begin, y_end), in place.
-  void Horizontal(int32_t y_begin, int32_t y_end, const FieldRows& rows, ThreadPool& pool);
+  void Horizontal(int32_t y_begin, int32_t y_end, const FieldRows& rows, TaskRunner& pool);
   // Vertical pass giving rows [y_begin, y_end) of `to` from the rows of `from` within the radius
   // (row numbers held to the field). `from` may be `to`: each strip is copied out before any of
   // it is written.
-  void Vertical(int32_t y_begin, int32_t y_end, const FieldRows& from, const FieldRows& to, ThreadPool& pool);
+  void Vertical(int32_t y_begin, int32_t y_end, const FieldRows& from, const FieldRows& to, TaskRunner& pool);
 
  private:
   // Three channels of a line of cells, padded by `radius` clamped copies on each side.
@@ -54,6 +54,6 @@ class FieldSmoother {
 };
 
 // The whole field at once (the benchmark of the smoothing phase alone).
-void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const VectorLoops& loops, ThreadPool& pool);
+void SmoothDirectionFieldFast(DirectionField& field, float smoothness, const VectorLoops& loops, TaskRunner& pool);
 
 }  // namespace smeartrace::fast

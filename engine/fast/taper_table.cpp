@@ -8,7 +8,7 @@
 
 namespace smeartrace::fast {
 
-TaperTable::TaperTable(const BlurSettings& settings, const BlurConstants& constants, ThreadPool& pool) {
+TaperTable::TaperTable(const BlurSettings& settings, const BlurConstants& constants, TaskRunner& pool) {
   if (!(settings.taper > 0.0f)) return;  // TaperWeight gives 1 for every sample
   tapered_ = true;
   // The counts SampleCount can return: the fixed count, or lo up to the larger of lo and hi.

@@ -9,7 +9,7 @@
 #include "blur_kernel.h"
 
 namespace smeartrace {
-class ThreadPool;
+class TaskRunner;
 }
 
 namespace smeartrace::fast {
@@ -22,7 +22,7 @@ class TaperTable {
  public:
   // Weights for every sample count a pixel of this render can take. Empty when the taper is
   // off (every weight 1).
-  TaperTable(const BlurSettings& settings, const BlurConstants& constants, ThreadPool& pool);
+  TaperTable(const BlurSettings& settings, const BlurConstants& constants, TaskRunner& pool);
 
   bool tapered() const { return tapered_; }
   // Whether pixels with n samples find their weights here.

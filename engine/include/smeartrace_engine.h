@@ -73,14 +73,14 @@ enum class Schedule : int32_t {
 // elsewhere); kAvx2 goes no wider than AVX2.
 enum class VectorIsa : int32_t { kBest, kBaseline, kScalar, kAvx2 };
 
-class ThreadPool;
+class TaskRunner;
 
 // The execution seam: threads and schedule of one engine call.
 struct ExecutionOptions {
   int32_t threads = 0;                 // threads working on the render, the caller's included; 0: one per core
   Schedule schedule = Schedule::kFast;
   VectorIsa vector_isa = VectorIsa::kBest;
-  ThreadPool* pool = nullptr;          // run on this caller-owned pool instead of starting threads
+  TaskRunner* pool = nullptr;          // run on these caller-owned threads instead of starting some
   PhaseTimings* timings = nullptr;     // when set, each phase's time is added to it (both schedules)
 };
 

@@ -13,6 +13,12 @@ execute_process(COMMAND "${OBJDUMP}" -p "${MODULE}" RESULT_VARIABLE rc OUTPUT_VA
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump could not read ${MODULE}: ${err}")
 endif()
+# Everything checked comes before the unwind table, which in a large binary is long enough to
+# overflow CMake's regular expressions.
+string(FIND "${dump}" "\nThe Function Table" unwind_table)
+if(unwind_table GREATER 0)
+  string(SUBSTRING "${dump}" 0 ${unwind_table} dump)
+endif()
 
 set(problems "")
 if(NOT dump MATCHES "file format pei-x86-64")

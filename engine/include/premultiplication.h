@@ -1,0 +1,44 @@
+// Colour and alpha associated (premultiplied) or not, one pixel at a time, in the engine's
+// alpha-first order. The engine works on straight colour; whoever hands it premultiplied pixels
+// (the renderer reading an EXR, the OpenFX plug-in reading a premultiplied clip) converts them
+// here on the way in and out, so every caller rounds the same way.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace smeartrace {
+
+// Full scale of one channel: 255, 65535, or 1 for floats.
+template <class T>
+inline constexpr double kChannelFullScale = std::is_floating_point_v<T> ? 1.0 : double(T(~T(0)));
+
+// Colour divided by alpha: floats exactly, whole numbers rounded to nearest and held at full
+// scale; a pixel with alpha 0 keeps what it has.
+template <class T>
+void Unpremultiply(T* argb) {
+  if (argb[0] == T(0)) return;
+  for (int c = 1; c < 4; ++c) {
+    if constexpr (std::is_floating_point_v<T>) {
+      argb[c] = argb[c] / argb[0];
+    } else {
+      argb[c] = static_cast<T>(
+          std::min(kChannelFullScale<T>, std::round(double(argb[c]) * kChannelFullScale<T> / double(argb[0]))));
+    }
+  }
+}
+
+// Colour multiplied by alpha: floats exactly, whole numbers rounded to nearest.
+template <class T>
+void Premultiply(T* argb) {
+  for (int c = 1; c < 4; ++c) {
+    if constexpr (std::is_floating_point_v<T>) {
+      argb[c] = argb[c] * argb[0];
+    } else {
+      argb[c] = static_cast<T>(std::round(double(argb[c]) * double(argb[0]) / kChannelFullScale<T>));
+    }
+  }
+}
+
+}  // namespace smeartrace
