@@ -24,6 +24,7 @@
 #include "hosting/pixel_handover.h"
 #include "images/exr_header_check.h"
 #include "images/output_depth.h"
+#include "premultiplication.h"
 #include "program_version.h"
 
 namespace smeartrace::cli {
@@ -91,23 +92,13 @@ void CopyToArgb(const T* source, int channels, const ChannelMap& map, T opaque, 
   }
 }
 
-// Premultiplied to straight colour. Where alpha is zero the colour cannot be recovered and is
-// kept as stored.
+// Premultiplied to straight colour, rounded as every caller of the engine rounds it. Where
+// alpha is zero the colour cannot be recovered and is kept as stored.
 template <class T>
 void Unpremultiply(preview::ArgbImage& image) {
-  const double max = preview::ChannelMax(image.depth);
   for (int32_t y = 0; y < image.height; ++y) {
     T* p = reinterpret_cast<T*>(image.row(y));
-    for (int32_t x = 0; x < image.width; ++x, p += 4) {
-      if (p[0] == T(0)) continue;
-      for (int c = 1; c < 4; ++c) {
-        if constexpr (std::is_floating_point_v<T>) {
-          p[c] = p[c] / p[0];
-        } else {
-          p[c] = static_cast<T>(std::min(max, std::round(double(p[c]) * max / double(p[0]))));
-        }
-      }
-    }
+    for (int32_t x = 0; x < image.width; ++x, p += 4) smeartrace::Unpremultiply(p);
   }
 }
 
