@@ -11,14 +11,16 @@
 #include "paths/svg_path_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace smeartrace;
-  std::vector<PF_PathVertex> vertices;
+  namespace ofx = smeartrace::ofx;
+  namespace cli = smeartrace::cli;
+  using Vertex = smeartrace::PF_PathVertex;
+  std::vector<Vertex> vertices;
   try {
     vertices = cli::ParseSvgPathData(std::string_view(reinterpret_cast<const char*>(data), size));
   } catch (const cli::CliError&) {
     return 0;
   }
-  for (const PF_PathVertex& v : vertices) {
+  for (const Vertex& v : vertices) {
     for (double c : {v.x, v.y, v.tan_in_x, v.tan_in_y, v.tan_out_x, v.tan_out_y})
       if (!std::isfinite(c)) std::abort();  // the parser promises finite coordinates
   }
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   open.closed = false;
   const std::string written = ofx::WritePathData(ofx::ToLayerPixels(open, grid), path.closed);
   try {
-    const std::vector<PF_PathVertex> again = cli::ParseSvgPathData(written);
+    const std::vector<Vertex> again = cli::ParseSvgPathData(written);
     // A closed path comes back with its first vertex repeated at the end.
     if (again.size() != path.vertices.size() + (path.closed ? 1 : 0)) std::abort();
   } catch (const cli::CliError&) {
