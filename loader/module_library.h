@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host_values.h"
+#include "shared_library.h"
 
 namespace smeartrace {
 
@@ -18,20 +19,20 @@ class ModuleLibrary {
   ModuleLibrary(ModuleLibrary&& other) noexcept;
   ModuleLibrary& operator=(ModuleLibrary&&) = delete;
   ModuleLibrary(const ModuleLibrary&) = delete;
-  ~ModuleLibrary();
+  ~ModuleLibrary() = default;
 
-  explicit operator bool() const { return handle_ != nullptr; }
+  explicit operator bool() const { return static_cast<bool>(library_); }
   // The operating system's handle (an HMODULE on Windows), for reading the module's resources.
-  void* handle() const { return handle_; }
+  void* handle() const { return library_.handle(); }
   // Any other export by name, or null; a host finds the command entry by the registered name.
-  void* Symbol(const char* name) const;
+  void* Symbol(const char* name) const { return library_.Symbol(name); }
 
   PluginDataEntryProc plugin_data_entry = nullptr;
   EffectMainProc effect_main = nullptr;
 
  private:
   ModuleLibrary() = default;
-  void* handle_ = nullptr;
+  SharedLibrary library_;
 };
 
 }  // namespace smeartrace

@@ -36,8 +36,9 @@ struct ExtraChannel {
 void SplitChannels(const OIIO::ImageSpec& spec, const ChannelChoice& choice, const unsigned char* native,
                    OIIO::TypeDesc type, std::vector<unsigned char>& used, std::vector<ExtraChannel>& extra);
 
-// The spec's own channels in `type` (`pixels`, `count` pixels) followed by `extra`: the names and
-// channel types are added to `spec`, and the pixels returned in that native layout.
+// The channels `spec` already describes, in `type` (`pixels`, `count` pixels), followed by
+// `extra`: the names and channel types are added to `spec`, and the pixels returned in that
+// native layout.
 std::vector<unsigned char> AppendChannels(OIIO::ImageSpec& spec, OIIO::TypeDesc type,
                                           const std::vector<unsigned char>& pixels,
                                           const std::vector<ExtraChannel>& extra, size_t count);

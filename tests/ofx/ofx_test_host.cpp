@@ -13,12 +13,6 @@
 #include <cstring>
 #include <thread>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 namespace smeartrace::ofx_host {
 
 // ---- Properties --------------------------------------------------------------------------------
@@ -1262,31 +1256,6 @@ const void* StaleFetchSuiteFn(OfxPropertySetHandle, const char* name, int) {
   return nullptr;
 }
 
-// ---- The binary ----
-
-#ifdef _WIN32
-void* OpenLibrary(const std::string& path, std::string& error) {
-  HMODULE m = LoadLibraryA(path.c_str());
-  if (!m) error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
-  return reinterpret_cast<void*>(m);
-}
-void* Symbol(void* lib, const char* name) {
-  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(lib), name));
-}
-void CloseLibrary(void* lib) { FreeLibrary(static_cast<HMODULE>(lib)); }
-#else
-void* OpenLibrary(const std::string& path, std::string& error) {
-  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    const char* why = dlerror();
-    error = "cannot load " + path + ": " + (why ? why : "unknown error");
-  }
-  return lib;
-}
-void* Symbol(void* lib, const char* name) { return dlsym(lib, name); }
-void CloseLibrary(void* lib) { dlclose(lib); }
-#endif
-
 }  // namespace
 
 // ---- The host ----------------------------------------------------------------------------------
@@ -1305,7 +1274,7 @@ OfxTestHost::OfxTestHost() {
 OfxTestHost::~OfxTestHost() {
   while (!instances_.empty()) DestroyInstance(instances_.back().get());
   if (loaded_) Unload();
-  if (library_) CloseLibrary(library_);
+  library_.Close();
   if (g_host == this) g_host = nullptr;
 }
 
@@ -1373,11 +1342,11 @@ const void* OfxTestHost::FetchSuite(const char* name, int version) {
 }
 
 bool OfxTestHost::Open(const std::string& binary, std::string& error) {
-  library_ = OpenLibrary(binary, error);
+  library_ = SharedLibrary::Open(binary, "", error);
   if (!library_) return false;
-  auto* set_host = reinterpret_cast<OfxSetHostFn*>(Symbol(library_, "OfxSetHost"));
-  auto* count = reinterpret_cast<OfxGetNumberOfPluginsFn*>(Symbol(library_, "OfxGetNumberOfPlugins"));
-  auto* get = reinterpret_cast<OfxGetPluginFn*>(Symbol(library_, "OfxGetPlugin"));
+  auto* set_host = reinterpret_cast<OfxSetHostFn*>(library_.Symbol("OfxSetHost"));
+  auto* count = reinterpret_cast<OfxGetNumberOfPluginsFn*>(library_.Symbol("OfxGetNumberOfPlugins"));
+  auto* get = reinterpret_cast<OfxGetPluginFn*>(library_.Symbol("OfxGetPlugin"));
   if (count) exports_found.push_back("OfxGetNumberOfPlugins");
   if (get) exports_found.push_back("OfxGetPlugin");
   if (set_host) exports_found.push_back("OfxSetHost");

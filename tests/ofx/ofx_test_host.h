@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ofx_host_api.h"
+#include "shared_library.h"
 
 namespace smeartrace::ofx_host {
 
@@ -288,7 +289,7 @@ class OfxTestHost {
  private:
   void ClearDescriptors();
   PropertySet MakeHostProperties() const;
-  void* library_ = nullptr;
+  SharedLibrary library_;
   OfxPlugin* plugin_ = nullptr;
   OfxHost host_record_{};
   PropertySet host_props_{"host"};
