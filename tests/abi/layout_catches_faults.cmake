@@ -5,14 +5,14 @@
 #   cmake -DCXX=<compiler> -DSOURCE_DIR=<project root> -DWORK_DIR=<scratch folder> -P this file
 cmake_minimum_required(VERSION 3.25)
 
-set(header ${SOURCE_DIR}/host/host_api.h)
+set(header ${SOURCE_DIR}/module/host_api.h)
 file(READ ${header} original)
 
 function(compiles text result)
   set(dir ${WORK_DIR}/spoiled)
   file(MAKE_DIRECTORY ${dir})
   file(WRITE ${dir}/host_api.h "${text}")
-  file(COPY ${SOURCE_DIR}/host/host_values.h DESTINATION ${dir})
+  file(COPY ${SOURCE_DIR}/module/host_values.h DESTINATION ${dir})
   execute_process(
     COMMAND ${CXX} -std=c++20 -fsyntax-only -I${dir} ${SOURCE_DIR}/tests/abi/host_layout_test.cpp
     RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)

@@ -153,7 +153,7 @@ PF_Err RecordingHost::ReportProgress(PF_ProgPtr ref, A_long current, A_long tota
 
 }  // namespace smeartrace::testing
 
-// The debug channel the module looks for in the process that loads it (see host/debug_output.h).
+// The debug channel the module looks for in the process that loads it (see module/debug_output.h).
 // On Windows the module writes to the system's own, which Wine shows.
 #ifndef _WIN32
 extern "C" __attribute__((visibility("default"))) void OutputDebugStringA(const char* text) {
