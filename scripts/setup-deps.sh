@@ -10,7 +10,7 @@ packages=(
   openimageio-tools openexr
   nlohmann-json3-dev libcli11-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine
-  python3 python3-numpy zip
+  python3 python3-numpy python3-pybind11 python3-openimageio zip
   emscripten chromium fonts-dejavu-core
   clang libclang-rt-dev
   libmpfr-dev libllvmlibc-19-dev

@@ -1,0 +1,25 @@
+// SVG path data to the vertex chain the effect takes, and back. The one file of the Python
+// module that knows where the renderer's path-data parser lives, so it can be pointed at its
+// own library without touching anything else here.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "smeartrace_engine.h"
+
+namespace smeartrace::python {
+
+// The renderer's reading of path data: every command of the SVG grammar, one subpath, a close
+// adding the segment back to the start. Throws std::invalid_argument with the parser's message
+// (it names the column of the fault).
+std::vector<PF_PathVertex> ParsePathData(std::string_view data);
+
+// "M x y C ..." with one cubic per segment and the shortest decimals that read back to the same
+// doubles. Path data has no place for the first vertex's incoming handle nor the last one's
+// outgoing handle, which an open path does not use; the parser puts them on their vertices.
+std::string FormatPathData(std::span<const PF_PathVertex> vertices);
+
+}  // namespace smeartrace::python
