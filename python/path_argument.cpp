@@ -77,7 +77,7 @@ py::object VertexArray(const std::vector<PF_PathVertex>& vertices) {
   for (const PF_PathVertex& v : vertices) {
     for (double c : {v.x, v.y, v.tan_in_x, v.tan_in_y, v.tan_out_x, v.tan_out_y}) *out++ = c;
   }
-  return std::move(array);
+  return array;
 }
 
 }  // namespace smeartrace::python

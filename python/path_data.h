@@ -17,8 +17,9 @@ namespace smeartrace::python {
 // (it names the column of the fault).
 std::vector<PF_PathVertex> ParsePathData(std::string_view data);
 
-// "M x y C ..." with one cubic per segment and the shortest decimals that read back to the same
-// doubles. Path data has no place for the first vertex's incoming handle nor the last one's
+// "M x y C ..." with one cubic per segment and the shortest decimals that a correctly rounded
+// reader turns back into the same doubles (the renderer's parser may land one step off on a
+// 17-digit number). Path data has no place for the first vertex's incoming handle nor the last one's
 // outgoing handle, which an open path does not use; the parser puts them on their vertices.
 std::string FormatPathData(std::span<const PF_PathVertex> vertices);
 

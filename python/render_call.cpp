@@ -123,7 +123,9 @@ StridedPixels Describe(const py::handle& image, const CallOptions& options) {
   } else if (dtype.kind() == 'f' && dtype.itemsize() == 4 && native) {
     pixels.depth = PixelDepth::kArgbFloat;
   } else {
-    throw py::type_error("image has dtype " + py::str(dtype).cast<std::string>() + ": it takes " + kForm +
+    // A byte order not the machine's is named by its code ('>u2'), or it would read as the right type.
+    const char* name = native ? "name" : "str";
+    throw py::type_error("image has dtype " + py::str(dtype.attr(name)).cast<std::string>() + ": it takes " + kForm +
                          " in the machine's byte order (convert with astype)");
   }
   if (array.ndim() != 3 || (array.shape(2) != 3 && array.shape(2) != 4)) {
@@ -164,7 +166,7 @@ py::object Render(const py::handle& image, const py::handle& path, const py::kwa
     RunBlurEngine(source.depth, {}, vertices, handed.view(), rendered.view(), settings, execution);
     WriteRendered(source, handed, rendered, options.premultiplied, target);
   }
-  return std::move(result);
+  return result;
 }
 
 py::object FieldPicture(const py::handle& image_shape, const py::handle& path, const py::kwargs& given) {
@@ -204,7 +206,7 @@ py::object FieldPicture(const py::handle& image_shape, const py::handle& path, c
       }
     }
   }
-  return std::move(result);
+  return result;
 }
 
 }  // namespace smeartrace::python

@@ -20,7 +20,7 @@ namespace {
 std::string ControlKeywordsDoc() {
   std::string doc;
   for (const smeartrace::ControlInfo& control : smeartrace::ControlTable()) {
-    if (control.type == smeartrace::PF_Param_PATH) continue;
+    if (control.type == PF_Param_PATH) continue;
     doc += "    " + smeartrace::python::KeywordName(control.name) + ": " + control.name;
     if (*control.unit) doc += std::string(" (") + control.unit + ")";
     doc += "\n";
@@ -77,6 +77,6 @@ PYBIND11_MODULE(smeartrace, m) {
   m.def(
       "format_path",
       [](const py::handle& vertices) { return FormatPathData(VerticesOfArray(vertices)); }, py::arg("vertices"),
-      "An N x 6 (or N x 2 corner) vertex array as SVG path data, one cubic per segment, numbers\n"
-      "that read back to the same doubles.");
+      "An N x 6 (or N x 2 corner) vertex array as SVG path data, one cubic per segment, in the\n"
+      "shortest decimals that float() reads back to the same doubles.");
 }

@@ -103,4 +103,4 @@ def renderer_error(arguments, pixels=None):
 def bits(array):
     """The array's bytes as unsigned integers, so float comparisons are of bits (NaN and -0 too)."""
     array = np.ascontiguousarray(array)
-    return array.view({1: np.uint8, 2: np.uint16, 4: np.uint32}[array.dtype.itemsize])
+    return array.view({1: np.uint8, 2: np.uint16, 4: np.uint32, 8: np.uint64}[array.dtype.itemsize])

@@ -149,14 +149,24 @@ class Paths(unittest.TestCase):
         np.testing.assert_array_equal(vertices[:2], [[10, 20, 10, 20, 15, 20], [20, 30, 20, 25, 20, 30]])
         np.testing.assert_array_equal(vertices[-1, :2], [10, 20])  # the close adds the way back
 
-    def test_format_reads_back_to_the_same_doubles(self):
+    def test_format_writes_the_shortest_exact_decimals(self):
         rng = np.random.default_rng(3)
         vertices = rng.normal(0, 1e3, (9, 6)) * rng.choice([1e-9, 1, 1e9], (9, 6))
         vertices[0, 2:4] = vertices[0, :2]  # what path data cannot carry lies on its vertex
         vertices[-1, 4:6] = vertices[-1, :2]
+        vertices[1, 0] = -0.0
         text = smeartrace.format_path(vertices)
-        self.assertTrue(text.startswith("M "))
-        self.assertEqual(bits(smeartrace.parse_path(text)).tolist(), bits(vertices).tolist())
+        words = text.split()
+        self.assertEqual([w for w in words if w.isalpha()], ["M"] + ["C"] * 8)
+        numbers = [float(w) for w in words if not w.isalpha()]
+        # Python's float() reads correctly rounded: every double comes back exactly, and no
+        # shorter decimal would (repr is the shortest that does).
+        order = [0, 1] + [i for v in range(1, 9) for i in (6 * v - 2, 6 * v - 1, 6 * v + 2, 6 * v + 3, 6 * v, 6 * v + 1)]
+        self.assertEqual(numbers, [float(vertices.flat[i]) for i in order])
+        self.assertEqual([w for w in words if not w.isalpha()], [repr(n) if n else "0" for n in numbers])
+        # The renderer's parser (Boost.Spirit's number reading) lands a few 17-digit numbers one
+        # step of the last digit off; the vertices it gives are otherwise these.
+        np.testing.assert_array_max_ulp(smeartrace.parse_path(text), vertices, maxulp=1)
 
     def test_paths_refused(self):
         cases = {

@@ -13,11 +13,12 @@ DTYPES = [np.uint8, np.uint16, np.float32, np.int8, np.int16, np.uint32, np.floa
 
 
 def random_image(rng):
-    ndim = int(rng.integers(0, 5))
+    # Most draws are near a valid image, so the engine is reached often; the rest go anywhere.
+    ndim = 3 if rng.random() < 0.7 else int(rng.integers(0, 5))
     shape = [int(rng.choice([0, 1, 2, 3, 4, 5, 9])) for _ in range(ndim)]
     if ndim == 3 and rng.random() < 0.6:
         shape[2] = int(rng.choice([3, 4]))
-    dtype = np.dtype(DTYPES[int(rng.integers(0, len(DTYPES)))])
+    dtype = np.dtype(DTYPES[int(rng.integers(0, 3 if rng.random() < 0.6 else len(DTYPES)))])
     if dtype == object:
         return np.full(shape, None, dtype=object)
     size = int(np.prod(shape, dtype=np.int64)) * dtype.itemsize
@@ -25,7 +26,8 @@ def random_image(rng):
     if how == 0 and size:  # unaligned: a view one byte into a buffer
         raw = np.frombuffer(bytearray(rng.bytes(size + 1)), np.uint8)[1:]
         return raw.view(dtype).reshape(shape)
-    base = np.frombuffer(bytearray(rng.bytes(size * 4 + 8)), np.uint8)[:size * 4].view(dtype)
+    spread = int(np.prod([2 * s for s in shape], dtype=np.int64)) * dtype.itemsize  # room for every other element
+    base = np.frombuffer(bytearray(rng.bytes(spread)), np.uint8).view(dtype)
     if ndim and how in (1, 2):  # every other element along each axis, some reversed
         big = base[:int(np.prod([2 * s for s in shape], dtype=np.int64))].reshape([2 * s for s in shape])
         view = big[tuple(slice(None, None, 2) for _ in shape)]
@@ -39,29 +41,30 @@ def random_image(rng):
 
 
 def random_path(rng):
-    choice = rng.integers(0, 5)
+    choice = 0 if rng.random() < 0.4 else int(rng.integers(0, 5))
     if choice == 0:
         return "M 0 0 C 3 1 5 2 8 8"
     if choice == 1:
         return rng.bytes(int(rng.integers(0, 12))).decode("latin-1")
-    rows = int(rng.integers(0, 5))
+    rows = int(rng.integers(0, 6))
     columns = int(rng.choice([2, 6, 3]))
     path = rng.normal(0, 10, (rows, columns))
     if choice == 3 and path.size:
-        path.flat[int(rng.integers(0, path.size))] = rng.choice([np.nan, np.inf, 1e308])
+        path.flat[int(rng.integers(0, path.size))] = [np.nan, np.inf, 1e308][int(rng.integers(0, 3))]
     return path if choice != 4 else path.astype(np.float32)[::-1]
 
 
 def random_keywords(rng):
     keywords = {}
     for control in smeartrace.controls():
-        if rng.random() < 0.2:
-            keywords[control["keyword"]] = rng.choice([0, 1, -1, 4, 64, 1e9, float("nan"), 0.5, True, "x"])
+        if rng.random() < 0.06:
+            values = [0, 1, -1, 4, 64, 1e9, float("nan"), 0.5, True, "x", 12.0, np.float32(3), np.int64(8)]
+            keywords[control["keyword"]] = values[int(rng.integers(0, len(values)))]
     for name in ("premultiplied", "keep_hidden_colour"):
         if rng.random() < 0.3:
             keywords[name] = bool(rng.integers(0, 2))
     if rng.random() < 0.2:
-        keywords["threads"] = rng.choice([None, 0, 1, 3, 300, -1])
+        keywords["threads"] = [None, 0, 1, 3, 300, -1][int(rng.integers(0, 6))]
     return keywords
 
 
