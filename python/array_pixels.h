@@ -28,7 +28,7 @@ preview::ArgbImage ReadArgb(const StridedPixels& source, bool premultiplied);
 // Writes `rendered` into `target`, a packed H x W x channels array of the source's depth. A pixel
 // whose ARGB in `rendered` is the one in `handed` (what the engine was given) takes the source's
 // own values; any other is written from `rendered`, its colour multiplied by alpha when
-// `premultiplied`.
+// `premultiplied`, rounded as the renderer rounds it in a premultiplied file.
 void WriteRendered(const StridedPixels& source, const preview::ArgbImage& handed, const preview::ArgbImage& rendered,
                    bool premultiplied, std::byte* target);
 

@@ -45,26 +45,12 @@ class RendererEquality(unittest.TestCase):
                         self.check(straight_plate(dtype, channels), **controls)
 
     def test_premultiplied(self):
+        # 16 bits tells the renderer's rounding of premultiplied output from the exact one: the
+        # fixture has values whose exact product lies near a half.
         for dtype in DTYPES:
             for name, controls in CONTROL_SETS.items():
                 with self.subTest(dtype=np.dtype(dtype).name, controls=name):
-                    if dtype == np.uint16:
-                        self.check_premultiplied_16(premultiplied_plate(dtype), **controls)
-                    else:
-                        self.check(premultiplied_plate(dtype), premultiplied=True, **controls)
-
-    def check_premultiplied_16(self, plate, **controls):
-        # The renderer writes a premultiplied 16-bit TIFF by multiplying in float and converting
-        # with OpenImageIO, which rounds a value whose exact product lies within about 0.01 of a
-        # half the other way from the shared premultiplication (exact in double, to nearest) that
-        # this module, the OpenFX plug-in and the renderer's reading use. At 8 bits the float
-        # error (under 0.0001) never reaches a half, and the 8-bit case above is exact.
-        expected = render_with_program(plate, PATH, True, **controls).astype(np.int64)
-        got = smeartrace.render(plate, PATH, premultiplied=True, **controls).astype(np.int64)
-        differ = (got != expected).any(axis=-1)
-        self.assertLessEqual(np.abs(got - expected).max(), 1)
-        self.assertTrue((got[..., 3] == expected[..., 3]).all(), "alpha must agree exactly")
-        self.assertLess(differ.sum(), differ.size // 100, f"{differ.sum()} pixels differ")
+                    self.check(premultiplied_plate(dtype), premultiplied=True, **controls)
 
     def test_hidden_colour_kept(self):
         for dtype in DTYPES:
