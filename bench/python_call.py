@@ -7,7 +7,9 @@ into the engine's layout, the hidden-colour rule, the unchanged-pixel hand-back.
   PYTHONPATH=build/release/python /usr/bin/python3 bench/python_call.py [renderer] [threads]
 
 renderer defaults to build/release/cli/smeartrace, threads to 2. Prints the best of five runs of
-each (the renderer's figure from its own --timings line)."""
+each (the renderer's figure from its own --timings line), and what the call costs around the
+engine: the call's time less its own engine phases (its timings= dict), in the same call, so a
+busy machine moves both alike."""
 
 import os
 import re
@@ -55,26 +57,29 @@ def engine_seconds(image, folder):
 
 
 def call_seconds(image):
+    """The best of RUNS calls, and that call's time less its engine phases."""
     best = None
     for _ in range(RUNS):
+        phases = {}
         start = time.perf_counter()
-        smeartrace.render(image, PATH, threads=THREADS)
+        smeartrace.render(image, PATH, threads=THREADS, timings=phases)
         elapsed = time.perf_counter() - start
-        best = elapsed if best is None else min(best, elapsed)
+        if best is None or elapsed < best[0]:
+            best = (elapsed, elapsed - sum(phases.values()))
     return best
 
 
 def main():
     print(f"1920 x 1080 RGBA, default controls, {THREADS} engine threads, best of {RUNS}")
-    print("| depth | smeartrace.render | renderer's engine phases | the call's own share |")
+    print("| depth | smeartrace.render | renderer's engine phases | the call around the engine |")
     print("|---|---|---|---|")
     with tempfile.TemporaryDirectory() as folder:
         for dtype in (np.uint8, np.uint16, np.float32):
             image = plate(dtype)
             engine = engine_seconds(image, folder)
-            call = call_seconds(image)
-            print(f"| {np.dtype(dtype).name} | {call:.3f} s | {engine:.3f} s | {call - engine:+.3f} s "
-                  f"({(call - engine) / engine * 100:+.1f}%) |")
+            call, around = call_seconds(image)
+            print(f"| {np.dtype(dtype).name} | {call:.3f} s | {engine:.3f} s | {around:.3f} s "
+                  f"({around / call * 100:.1f}% of the call) |")
 
 
 if __name__ == "__main__":

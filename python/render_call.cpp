@@ -61,6 +61,20 @@ uint64_t TakeWhole(py::dict& keywords, const char* name, uint64_t value, uint64_
   return static_cast<uint64_t>(n);
 }
 
+// timings=: a dict that receives each engine phase's seconds, as the renderer's --timings prints them.
+// Null when not asked for.
+py::object TakeTimings(py::dict& keywords) {
+  if (!keywords.contains("timings")) return {};
+  const py::object given = keywords["timings"];
+  PyDict_DelItemString(keywords.ptr(), "timings");
+  if (given.is_none()) return {};
+  if (!PyDict_Check(given.ptr())) {
+    throw py::type_error("timings takes a dict to fill with each engine phase's seconds, not " +
+                         py::repr(given).cast<std::string>());
+  }
+  return given;
+}
+
 void RefuseLeftovers(const char* function, const py::dict& keywords) {
   for (const auto& item : keywords) {
     throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" +
@@ -146,6 +160,7 @@ py::object Render(const py::handle& image, const py::handle& path, const py::kwa
   py::dict keywords = given ? py::dict(given) : py::dict();
   const ControlValues values = TakeControlValues(keywords);
   const CallOptions options = TakeCallOptions(keywords, true);
+  const py::object timings_out = TakeTimings(keywords);
   RefuseLeftovers("render", keywords);
   const StridedPixels source = Describe(image, options);
   const std::vector<PF_PathVertex> vertices = PathVertices(path, options.max_path_vertices);
@@ -155,6 +170,7 @@ py::object Render(const py::handle& image, const py::handle& path, const py::kwa
   const auto array = py::reinterpret_borrow<py::array>(image);
   py::array result(array.dtype(), {array.shape(0), array.shape(1), array.shape(2)});
   auto* target = static_cast<std::byte*>(result.mutable_data());
+  PhaseTimings timings;
   {
     // The caller's array stays alive through `array`; nothing below touches a Python object.
     py::gil_scoped_release unlocked;
@@ -163,8 +179,12 @@ py::object Render(const py::handle& image, const py::handle& path, const py::kwa
     preview::ArgbImage rendered = handed;  // the module's front end starts from a copy of the input
     ExecutionOptions execution;
     execution.threads = options.threads;
+    if (timings_out) execution.timings = &timings;
     RunBlurEngine(source.depth, {}, vertices, handed.view(), rendered.view(), settings, execution);
     WriteRendered(source, handed, rendered, options.premultiplied, target);
+  }
+  if (timings_out) {
+    for (int32_t phase = 0; phase < kPhaseCount; ++phase) timings_out[kPhaseNames[phase]] = timings.seconds[phase];
   }
   return result;
 }

@@ -38,7 +38,7 @@ PYBIND11_MODULE(smeartrace, m) {
 
   static const std::string render_doc =
       "render(image, path, *, <controls>, premultiplied=False, keep_hidden_colour=False, threads=None,\n"
-      "       max_pixels=" + std::to_string(smeartrace::cli::ResourceLimits{}.max_pixels) +
+      "       timings=None, max_pixels=" + std::to_string(smeartrace::cli::ResourceLimits{}.max_pixels) +
       ", max_path_vertices=" + std::to_string(smeartrace::cli::ResourceLimits{}.max_path_vertices) + ")\n\n"
       "image: an H x W x 4 (RGBA) or H x W x 3 (RGB, opaque) numpy array of uint8, uint16 or\n"
       "float32, rows from the top, any strides; the dtype picks the depth the engine renders at.\n"
@@ -47,7 +47,9 @@ PYBIND11_MODULE(smeartrace, m) {
       "premultiplied: the colour is premultiplied by alpha (it is divided out for the render and\n"
       "multiplied back). keep_hidden_colour: keep colour under alpha 0 instead of zeroing it.\n"
       "threads: engine threads (None: one per core). The interpreter's lock is released while the\n"
-      "engine works. Returns a new array of the image's shape and dtype.\n\n"
+      "engine works. timings: a dict that gets each engine phase's seconds (tessellation, field,\n"
+      "smoothing, blur), as `smeartrace render --timings` prints them.\n"
+      "Returns a new array of the image's shape and dtype.\n\n"
       "Controls (see controls() for ranges and defaults):\n" + ControlKeywordsDoc();
   m.def("render", &Render, py::arg("image"), py::arg("path"), render_doc.c_str());
 

@@ -222,6 +222,18 @@ class Threads(unittest.TestCase):
         self.assertGreater(count, 1000)
 
 
+class Timings(unittest.TestCase):
+    def test_phases_as_the_renderers_timings_name_them(self):
+        phases = {}
+        smeartrace.render(straight_plate(np.uint8), PATH, timings=phases)
+        line = subprocess.run([RENDERER, "render", "--help"], capture_output=True, text=True).stdout
+        self.assertEqual(list(phases), ["tessellation", "field", "smoothing", "blur"])
+        for name, seconds in phases.items():
+            self.assertIn(name, line)
+            self.assertGreaterEqual(seconds, 0.0)
+        self.assertEqual(message(lambda: smeartrace.render(straight_plate(np.uint8), PATH, timings=[]))[0], TypeError)
+
+
 class OpenImageIORoundTrip(unittest.TestCase):
     def test_imagebuf_to_render_to_file(self):
         with tempfile.TemporaryDirectory() as folder:
