@@ -81,11 +81,12 @@ PathSource FromArgument(const std::string& argument, PathKind kind, const std::o
 }
 
 // A name that cannot be path data: it has a slash (path data never does) or ends in an
-// extension (a dot and a word starting with a letter, as "masks.sv").
+// extension (a dot and a word of two or more characters starting with a letter, as "masks.sv";
+// one letter after a dot, "5.Z", is as likely a number and a command).
 bool LooksLikeFileName(const std::string& argument) {
   if (argument.find('/') != std::string::npos) return true;
   const size_t dot = argument.rfind('.');
-  if (dot == std::string::npos || dot + 1 == argument.size()) return false;
+  if (dot == std::string::npos || dot + 2 >= argument.size()) return false;
   if (!std::isalpha(static_cast<unsigned char>(argument[dot + 1]))) return false;
   return std::all_of(argument.begin() + dot + 1, argument.end(),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });

@@ -20,6 +20,9 @@ namespace {
 
 // Far beyond any drawing an editor saves; <use> chains that multiply past it are a trap.
 constexpr size_t kMaxWalkedElements = 1'000'000;
+// Deeper than editors nest groups by far (and than browsers' XML readers accept), shallow enough
+// for the walk's recursion to stay well within a thread's stack.
+constexpr int kMaxDepth = 1000;
 
 const char* LocalName(const pugi::xml_node& node) {
   const char* name = node.name();
@@ -97,6 +100,7 @@ struct SvgRenderTree::Walk {
     bool hidden = false;  // display:none or a zero-size viewport on the way
     bool visible = true;
     int use = -1;
+    int depth = 0;  // elements above, <use> references included
   };
 
   void Element(const pugi::xml_node& node, State state, const UseTarget* target) {
@@ -104,6 +108,9 @@ struct SvgRenderTree::Walk {
     if (++walked > kMaxWalkedElements) {
       throw CliError(tree.file_ + ": its <use> references draw more than " + std::to_string(kMaxWalkedElements) +
                      " elements");
+    }
+    if (++state.depth > kMaxDepth) {
+      throw CliError(tree.file_ + ": its elements nest more than " + std::to_string(kMaxDepth) + " deep");
     }
     const char* name = LocalName(node);
     if (sheet.Specified(node, "display") == "none") state.rendered = false, state.hidden = true;

@@ -34,7 +34,7 @@ class SvgRenderTree {
   };
 
   // Walks the whole document. `file` names it in errors. Throws CliError when <use> references
-  // make more than a million elements to walk. A malformed transform, viewport or <use> offset
+  // make more than a million elements to walk, or elements nest more than 1000 deep. A malformed transform, viewport or <use> offset
   // is an error only when the chosen element lies under it (see Transform).
   SvgRenderTree(const pugi::xml_document& document, const std::string& file);
 

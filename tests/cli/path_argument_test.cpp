@@ -50,8 +50,8 @@ TEST(PathArgument, NamesThatAreNoFileSaySo) {
     SCOPED_TRACE(c.argument);
     EXPECT_EQ(ErrorOf(c.argument), c.message);
   }
-  // Path data that ends like a file name ("5." and a close) is still path data.
-  EXPECT_EQ(LoadPath("M 0 0 L 5 5.Z", std::nullopt).vertices.size(), 3u);
+  // A dot and one letter at the end is no extension: a number and a command, here malformed.
+  EXPECT_EQ(ErrorOf("M 0 0 L 5 5.Z").rfind("bad path data at column ", 0), 0u) << ErrorOf("M 0 0 L 5 5.Z");
 }
 
 TEST(PathArgument, BinaryFilesAreRefusedByKind) {

@@ -104,7 +104,7 @@ TEST(SvgAsDrawn, OnlyHiddenPathsAreNamedInTheError) {
   EXPECT_EQ(LoadPath(file, "a").vertices.back().x, 5);
 }
 
-TEST(SvgAsDrawn, UseReferencesThatLoopOrMultiplyEndCleanly) {
+TEST(SvgAsDrawn, UseReferencesThatLoopOrMultiplyAndDeepNestingEndCleanly) {
   ScratchDir dir;
   // A <use> of its own group, and one of a missing id, draw nothing; the path after them is taken.
   const std::string loop = Write(dir, "loop.svg",
@@ -123,6 +123,13 @@ TEST(SvgAsDrawn, UseReferencesThatLoopOrMultiplyEndCleanly) {
   text += "</defs><use href='#l8'/></svg>";
   EXPECT_EQ(ErrorOf(Write(dir, "laughs.svg", text)),
             dir / "laughs.svg" + ": its <use> references draw more than 1000000 elements");
+  // Groups nested past any editor's habit end the walk before the stack does.
+  std::string deep = "<svg xmlns='http://www.w3.org/2000/svg'>";
+  for (int i = 0; i < 100000; ++i) deep += "<g>";
+  deep += "<path d='M 0 0 L 1 1'/>";
+  for (int i = 0; i < 100000; ++i) deep += "</g>";
+  EXPECT_EQ(ErrorOf(Write(dir, "deep.svg", deep + "</svg>")),
+            dir / "deep.svg" + ": its elements nest more than 1000 deep");
 }
 
 TEST(SvgAsDrawn, BadAttributesOnTheWayAreNamed) {

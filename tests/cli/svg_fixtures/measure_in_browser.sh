@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Where a browser draws each fixture's elements: opens every .svg here (or those named) as a
-# document of its own in headless Chromium and prints, per path, shape and <use>, whether it is
-# drawn and shows, and its box in CSS pixels (left top right bottom; for a line drawn down and to
-# the right, its start and end). The figures in svg_browser_test.cpp come from this script.
+# document of its own in headless Chromium and prints, per path, shape and <use>, its id, what
+# checkVisibility says of its visibility, and its box in CSS pixels (left top right bottom; for a
+# line drawn down and to the right, its start and end; 0 0 0 0 when it is not drawn at all). The
+# figures in svg_browser_test.cpp come from this script.
 #   tests/cli/svg_fixtures/measure_in_browser.sh [file.svg ...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
