@@ -33,8 +33,9 @@ std::vector<PF_PathVertex> ParseSvgPathData(std::string_view data);
 // more vertices a last segment back to the first vertex and " Z". Numbers are the shortest
 // decimal text that reads back as the same double (negative zero written as 0). Empty for no
 // vertices. ParseSvgPathData gives the same vertices back, a closed chain with its first vertex
-// repeated at the end (the same doubles for coordinates of any usual size; its number reading is
-// not correctly rounded at extreme exponents, such as 5e200). Not in the WebAssembly build (its C++ library lacks floating-point
+// repeated at the end, as the same doubles for most coordinates: the grammar's number reading
+// is not correctly rounded for every text (123456789.12345679 and 5e200 come back one unit in
+// the last place off). Not in the WebAssembly build (its C++ library lacks floating-point
 // std::to_chars).
 std::string WritePathData(const std::vector<PF_PathVertex>& vertices, bool closed);
 
