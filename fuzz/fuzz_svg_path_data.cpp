@@ -1,23 +1,25 @@
 // SVG path data as typed on the command line or into the OpenFX plug-in's "Path data": any bytes
 // either parse into vertices with finite coordinates or are refused with the renderer's one-line
-// error; what parses survives the plug-in's trip to its vertex parameters and back into data.
+// error; what parses survives the plug-in's trip to its vertex parameters and back into data
+// through the path-data library's writer.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "cli_error.h"
 #include "path_mapping.h"
-#include "paths/svg_path_data.h"
+#include "svg_path_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace ofx = smeartrace::ofx;
-  namespace cli = smeartrace::cli;
+  namespace path_data = smeartrace::path_data;
   using Vertex = smeartrace::PF_PathVertex;
   std::vector<Vertex> vertices;
   try {
-    vertices = cli::ParseSvgPathData(std::string_view(reinterpret_cast<const char*>(data), size));
-  } catch (const cli::CliError&) {
+    vertices = path_data::ParseSvgPathData(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const path_data::PathDataError&) {
     return 0;
   }
   for (const Vertex& v : vertices) {
@@ -33,12 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ofx::IsFinite(path)) return 0;  // refused with a message
   ofx::CanonicalPath open = path;
   open.closed = false;
-  const std::string written = ofx::WritePathData(ofx::ToLayerPixels(open, grid), path.closed);
+  const std::string written = path_data::WritePathData(ofx::ToLayerPixels(open, grid), path.closed);
   try {
-    const std::vector<Vertex> again = cli::ParseSvgPathData(written);
+    const std::vector<Vertex> again = path_data::ParseSvgPathData(written);
     // A closed path comes back with its first vertex repeated at the end.
     if (again.size() != path.vertices.size() + (path.closed ? 1 : 0)) std::abort();
-  } catch (const cli::CliError&) {
+  } catch (const path_data::PathDataError&) {
     std::abort();  // the plug-in's own data must always read back
   }
   return 0;

@@ -1,6 +1,6 @@
-// The path-data buttons read and write SVG path data with the renderer's own parser, in the
-// pixels of the source image at full resolution, so a path drawn for the renderer or in the
-// playground lands on the same pixels here.
+// The path-data buttons read and write SVG path data through the path-data library the renderer
+// reads it with, in the pixels of the source image at full resolution, so a path drawn for the
+// renderer or in the playground lands on the same pixels here.
 #include "instance_changed.h"
 
 #include <cmath>
@@ -18,7 +18,7 @@ void SetPathFromData(const Instance& instance, OfxTime time) {
   const std::string data = instance.params.PathData();
   std::vector<PF_PathVertex> vertices;
   try {
-    vertices = cli::ParseSvgPathData(data);
+    vertices = path_data::ParseSvgPathData(data);
   } catch (const std::exception& error) {
     PostMessage(instance.effect, kOfxMessageError, std::string("Smeartrace: Path data: ") + error.what());
     return;
@@ -50,7 +50,7 @@ void WriteDataFromPath(const Instance& instance, OfxTime time) {
   PixelGrid grid = PathDataGrid(instance, time);
   CanonicalPath open = path;
   open.closed = false;  // the writer closes it
-  const std::string data = WritePathData(ToLayerPixels(open, grid), path.closed);
+  const std::string data = path_data::WritePathData(ToLayerPixels(open, grid), path.closed);
   instance.params.SetPathData(data);
 }
 

@@ -3,7 +3,6 @@
 // exactly as the module sees a host's mask over the same image.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "effect_params.h"
@@ -29,8 +28,5 @@ CanonicalPath FromLayerPixels(const std::vector<PF_PathVertex>& vertices, const 
 
 // True when every coordinate of the path is a finite number.
 bool IsFinite(const CanonicalPath& path);
-
-// SVG path data for a vertex chain ("M x y C ... Z"), shortest round-trip decimal numbers.
-std::string WritePathData(const std::vector<PF_PathVertex>& vertices, bool closed);
 
 }  // namespace smeartrace::ofx

@@ -10,7 +10,7 @@
 #include "demo_scene.h"
 #include "field_preview.h"
 #include "images/image_file.h"
-#include "paths/svg_path_data.h"
+#include "svg_path_data.h"
 #include "terminal/progress_bar.h"
 
 namespace smeartrace::cli {
@@ -59,7 +59,7 @@ void RunDemo(const EffectModule& module, const std::string& directory, bool quie
   for (const char* name : kFiles) CheckOutputFile(dir / name);
 
   const preview::ArgbImage before = preview::DemoPicture();
-  const std::vector<PF_PathVertex> vertices = ParseSvgPathData(preview::kDemoPath);
+  const std::vector<PF_PathVertex> vertices = path_data::ParseSvgPathData(preview::kDemoPath);
   std::vector<PF_ParamDef> defaults = module.params();
   for (PF_ParamDef& def : defaults) {
     if (def.param_type == PF_Param_PATH) def.u.path_d.path_id = EffectModule::kPathId;

@@ -310,8 +310,13 @@ void EffectModule::Render(const RenderRequest& request) const {
 }
 
 fs::path FindModule(const std::string& explicit_path) {
-  if (!explicit_path.empty()) return explicit_path;
-  if (const char* env = std::getenv("SMEARTRACE_MODULE"); env && *env) return env;
+  // The dynamic loader searches its library path for a name without a slash; a name the user
+  // gives is a file, so a bare one is made to name the file in the current folder.
+  const auto as_written = [](const std::string& name) {
+    return name.find('/') == std::string::npos ? fs::path(".") / name : fs::path(name);
+  };
+  if (!explicit_path.empty()) return as_written(explicit_path);
+  if (const char* env = std::getenv("SMEARTRACE_MODULE"); env && *env) return as_written(env);
 
   std::vector<fs::path> candidates;
   std::error_code error;

@@ -85,7 +85,9 @@ class EffectModule {
 };
 
 // The module file to load: `explicit_path` if given, else $SMEARTRACE_MODULE, else the first of
-// the places a build or an install puts it that exists.
+// the places a build or an install puts it that exists. A given name is a path as written,
+// relative to the current folder (a bare "smeartrace.so" is "./smeartrace.so"), never a name for
+// the dynamic loader's search.
 std::filesystem::path FindModule(const std::string& explicit_path);
 
 }  // namespace smeartrace::cli

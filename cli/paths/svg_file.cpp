@@ -1,58 +1,24 @@
-// pugixml finds the element; SVG++ parses its transform lists (joined into one matrix per
-// attribute), svg_viewport.cpp the root's viewBox and size, svg_path_data.cpp a path's data and
-// svg_shapes.cpp a basic shape's outline.
-// An affine map sends a cubic's control points to the control points of the mapped cubic, so
-// transforming the vertices is exact.
+// pugixml reads the document, svg_render_tree.cpp walks it as a browser draws it (styles,
+// transforms, viewports, <use>), the path-data library parses a path's data and svg_shapes.cpp
+// a basic shape's outline; this file chooses the element and maps its vertices.
 #include "svg_file.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
-#include <svgpp/parser/transform_list.hpp>
 
 #include "cli_error.h"
-#include "paths/svg_path_data.h"
+#include "paths/svg_render_tree.h"
 #include "paths/svg_shapes.h"
-#include "paths/svg_viewport.h"
+#include "svg_path_data.h"
 
 namespace smeartrace::cli {
 namespace {
 
-// x' = a x + c y + e, y' = b x + d y + f, as in SVG's matrix(a b c d e f).
-struct Affine {
-  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-
-  Affine Then(const Affine& inner) const {  // this * inner: inner applies first
-    return Affine{a * inner.a + c * inner.b, b * inner.a + d * inner.b, a * inner.c + c * inner.d,
-                  b * inner.c + d * inner.d, a * inner.e + c * inner.f + e, b * inner.e + d * inner.f + f};
-  }
-  void Apply(double& x, double& y) const {
-    const double nx = a * x + c * y + e;
-    y = b * x + d * y + f;
-    x = nx;
-  }
-};
-
-struct TransformCollector {
-  Affine matrix;
-  void transform_matrix(const boost::array<double, 6>& m) { matrix = Affine{m[0], m[1], m[2], m[3], m[4], m[5]}; }
-};
-
-Affine ParseTransform(const char* text, const pugi::xml_node& element) {
-  TransformCollector collector;
-  try {
-    const std::string value(text);
-    svgpp::value_parser<svgpp::tag::type::transform_list, svgpp::number_type<double>>::parse(
-        svgpp::tag::attribute::transform(), collector, value, svgpp::tag::source::attribute());
-  } catch (const std::exception&) {
-    throw CliError("bad transform \"" + std::string(text) + "\" on <" + element.name() + ">");
-  }
-  return collector.matrix;
-}
+using Drawable = SvgRenderTree::Drawable;
 
 // The name without a prefix of the SVG namespace: "path" for svg:path.
 const char* LocalName(const pugi::xml_node& node) {
@@ -61,44 +27,10 @@ const char* LocalName(const pugi::xml_node& node) {
   return colon ? colon + 1 : name;
 }
 
-bool IsElement(const pugi::xml_node& node, const char* local_name) {
-  return node.type() == pugi::node_element && std::strcmp(LocalName(node), local_name) == 0;
-}
-
-bool IsPath(const pugi::xml_node& node) { return IsElement(node, "path"); }
-bool IsShape(const pugi::xml_node& node) { return node.type() == pugi::node_element && IsBasicShape(LocalName(node)); }
-bool IsDrawable(const pugi::xml_node& node) { return IsPath(node) || IsShape(node); }
-
-// Containers whose content is drawn only where something refers to it (a clip path, a mask, a
-// marker, a pattern, a symbol, anything under <defs>): not the stroke a user drew.
-bool IsInReferencedContent(pugi::xml_node node) {
-  for (node = node.parent(); node && node.type() == pugi::node_element; node = node.parent()) {
-    for (const char* container : {"defs", "clipPath", "mask", "marker", "pattern", "symbol"}) {
-      if (IsElement(node, container)) return true;
-    }
-  }
-  return false;
-}
-
-// The root's viewBox and size as a transform; none when the root is not an <svg>.
-Affine RootViewport(const pugi::xml_document& document) {
-  const pugi::xml_node root = document.document_element();
-  if (!IsElement(root, "svg")) return Affine{};
-  const ViewportMap map = RootViewportMap(root.attribute("width").value(), root.attribute("height").value(),
-                                          root.attribute("viewBox").value(),
-                                          root.attribute("preserveAspectRatio").value());
-  return Affine{map.scale_x, 0, 0, map.scale_y, map.translate_x, map.translate_y};
-}
-
-// The drawn elements of one kind that could be the mask, in document order (find_node walks
-// depth first).
-std::vector<pugi::xml_node> Candidates(const pugi::xml_document& document, bool (*kind)(const pugi::xml_node&)) {
-  std::vector<pugi::xml_node> found;
-  document.find_node([&](const pugi::xml_node& node) {
-    if (kind(node) && !IsInReferencedContent(node)) found.push_back(node);
-    return false;
-  });
-  return found;
+bool IsPath(const pugi::xml_node& node) { return std::strcmp(LocalName(node), "path") == 0; }
+bool IsUse(const pugi::xml_node& node) { return std::strcmp(LocalName(node), "use") == 0; }
+bool IsDrawable(const pugi::xml_node& node) {
+  return node.type() == pugi::node_element && (IsPath(node) || IsBasicShape(LocalName(node)));
 }
 
 std::string NoSuchId(const std::string& file, const pugi::xml_document& document, const std::string& id) {
@@ -116,6 +48,34 @@ std::string NoSuchId(const std::string& file, const pugi::xml_document& document
   return message + ")";
 }
 
+// Of the places an element (or a <use>) is drawn, the one the user means by its id: where it
+// stands in the document when it is drawn there, else the first <use> that draws it, else where
+// it stands (under <defs>, say), undrawn.
+template <class Instance, class Standing>
+const Instance* ChosenPlace(const std::vector<Instance>& places, const pugi::xml_node& node, Standing stands) {
+  const Instance* first_drawn = nullptr;
+  const Instance* standing = nullptr;
+  for (const Instance& place : places) {
+    if (place.node != node) continue;
+    if (stands(place) && place.rendered) return &place;
+    if (!first_drawn && place.rendered) first_drawn = &place;
+    if (!standing && stands(place)) standing = &place;
+  }
+  return first_drawn ? first_drawn : standing;
+}
+
+// The first drawable of `kind` among the candidates that is drawn and shows; how many there are.
+const Drawable* FirstShown(const std::vector<const Drawable*>& candidates, bool paths, size_t& count) {
+  const Drawable* first = nullptr;
+  count = 0;
+  for (const Drawable* d : candidates) {
+    if (IsPath(d->node) != paths || !d->rendered || !d->visible) continue;
+    if (!first) first = d;
+    ++count;
+  }
+  return first;
+}
+
 }  // namespace
 
 SvgPath ReadSvgPath(const std::filesystem::path& file, const std::optional<std::string>& id) {
@@ -128,50 +88,80 @@ SvgPath ReadSvgPath(const std::filesystem::path& file, const std::optional<std::
     throw CliError("cannot parse " + file.string() + " at byte " + std::to_string(parsed.offset) + ": " +
                    parsed.description());
   }
+  const SvgRenderTree tree(document, file.string());
+  std::vector<const Drawable*> all;
+  for (const Drawable& d : tree.drawables()) all.push_back(&d);
+
   SvgPath result;
-  pugi::xml_node path;
+  const Drawable* chosen = nullptr;
+  pugi::xml_node named;
   if (id) {
-    path = document.find_node([&](const pugi::xml_node& node) {
+    named = document.find_node([&](const pugi::xml_node& node) {
       return node.type() == pugi::node_element && std::strcmp(node.attribute("id").value(), id->c_str()) == 0;
     });
-    if (!path) throw CliError(NoSuchId(file.string(), document, *id));
-    if (!IsDrawable(path)) {
-      throw CliError("element \"" + *id + "\" in " + file.string() + " is a <" + LocalName(path) +
-                     ">, not a <path> or a basic shape");
+    if (!named) throw CliError(NoSuchId(file.string(), document, *id));
+    if (IsUse(named)) {
+      // The first path (else shape) the <use> draws, in the place it draws it.
+      const SvgRenderTree::UseInstance* use = ChosenPlace(
+          tree.uses(), named, [](const SvgRenderTree::UseInstance& u) { return u.outer_use < 0; });
+      if (!use) throw CliError("element \"" + *id + "\" in " + file.string() + " is not part of the drawing");
+      const int index = static_cast<int>(use - tree.uses().data());
+      std::vector<const Drawable*> inside;
+      for (const Drawable* d : all) {
+        if (tree.IsInside(d->use, index)) inside.push_back(d);
+      }
+      size_t count = 0;
+      chosen = FirstShown(inside, true, count);
+      if (!chosen) chosen = FirstShown(inside, false, count);
+      if (!chosen) {
+        const auto path = std::find_if(inside.begin(), inside.end(), [](const Drawable* d) { return IsPath(d->node); });
+        chosen = path != inside.end() ? *path : inside.empty() ? nullptr : inside.front();
+      }
+      if (!chosen) {
+        throw CliError("the <use> \"" + *id + "\" in " + file.string() + " draws no <path> or basic shape");
+      }
+    } else if (IsDrawable(named)) {
+      chosen = ChosenPlace(tree.drawables(), named, [](const Drawable& d) { return d.use < 0; });
+      if (!chosen) throw CliError("element \"" + *id + "\" in " + file.string() + " is not part of the drawing");
+    } else {
+      throw CliError("element \"" + *id + "\" in " + file.string() + " is a <" + LocalName(named) +
+                     ">, not a <path>, a basic shape or a <use>");
     }
     result.candidate_count = 1;
   } else {
     // A <path> is what a mask is usually drawn as; a basic shape serves when there is none.
-    std::vector<pugi::xml_node> candidates = Candidates(document, IsPath);
-    if (candidates.empty()) candidates = Candidates(document, IsShape);
-    if (candidates.empty()) {
-      throw CliError(file.string() + " has no <path> element, nor a <line>, <polyline>, <polygon>, <rect>, <circle> "
-                     "or <ellipse>, outside <defs>, <clipPath>, <mask>, <marker>, <pattern> and <symbol>");
+    chosen = FirstShown(all, true, result.candidate_count);
+    if (!chosen) chosen = FirstShown(all, false, result.candidate_count);
+    if (!chosen) {
+      const size_t hidden = std::count_if(all.begin(), all.end(), [](const Drawable* d) {
+        return d->use < 0 && (d->hidden || !d->visible);
+      });
+      std::string message = file.string() +
+                            " has no <path> element, nor a <line>, <polyline>, <polygon>, <rect>, <circle> "
+                            "or <ellipse>, outside <defs>, <clipPath>, <mask>, <marker>, <pattern> and <symbol>";
+      if (hidden > 0) {
+        message += ", that is drawn (" + std::to_string(hidden) + " hidden by display or visibility; name one with " +
+                   "--path-id to use it)";
+      }
+      throw CliError(message);
     }
-    path = candidates.front();
-    result.candidate_count = candidates.size();
   }
-  result.id = path.attribute("id").value();
-  result.element = LocalName(path);
+  const pugi::xml_node element = named && !IsUse(named) ? named : chosen->node;
+  result.id = named ? named.attribute("id").value() : element.attribute("id").value();
+  result.element = LocalName(named ? named : element);
   std::vector<PF_PathVertex>& vertices = result.vertices;
-  Affine transform;  // outermost first
+  Affine transform;
   try {
-    vertices = IsPath(path) ? ParseSvgPathData(path.attribute("d").value())
-                            : BasicShapeVertices(LocalName(path), [&](const char* name) {
-                                return path.attribute(name).value();
-                              });
-    transform = RootViewport(document);
+    vertices = IsPath(chosen->node) ? path_data::ParseSvgPathData(chosen->node.attribute("d").value())
+                                    : BasicShapeVertices(LocalName(chosen->node), [&](const char* name) {
+                                        return chosen->node.attribute(name).value();
+                                      });
   } catch (const CliError& e) {
     throw CliError(file.string() + ": " + e.what());
+  } catch (const path_data::PathDataError& e) {
+    throw CliError(file.string() + ": " + e.what());
   }
-
-  Affine inner;  // the element's and its ancestors' transforms, outermost ancestor first
-  for (pugi::xml_node node = path; node && node.type() == pugi::node_element; node = node.parent()) {
-    if (pugi::xml_attribute attribute = node.attribute("transform")) {
-      inner = ParseTransform(attribute.value(), node).Then(inner);
-    }
-  }
-  transform = transform.Then(inner);
+  transform = tree.Transform(*chosen);
   for (PF_PathVertex& v : vertices) {
     transform.Apply(v.x, v.y);
     transform.Apply(v.tan_in_x, v.tan_in_y);

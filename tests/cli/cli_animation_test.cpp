@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
-#include "paths/svg_path_data.h"
+#include "svg_path_data.h"
 
 namespace smeartrace::cli {
 namespace {
@@ -28,7 +28,7 @@ std::string JsonOf(const std::string& path_data) {
   json.precision(17);
   json << "{\"vertices\": [";
   const char* comma = "";
-  for (const PF_PathVertex& v : ParseSvgPathData(path_data)) {
+  for (const PF_PathVertex& v : path_data::ParseSvgPathData(path_data)) {
     json << comma << "{\"x\": " << v.x << ", \"y\": " << v.y << ", \"tan_in_x\": " << v.tan_in_x
          << ", \"tan_in_y\": " << v.tan_in_y << ", \"tan_out_x\": " << v.tan_out_x << ", \"tan_out_y\": " << v.tan_out_y
          << "}";

@@ -90,6 +90,15 @@ const ErrorCase kCases[] = {
     {"EmptyPath", {"render", "in.png", "-o", "out.png", "--path", ""}, 1, "the path has no segment"},
     {"SvgWithoutPath", {"render", "in.png", "-o", "out.png", "--path", "nopath.svg"}, 1, "nopath.svg has no <path> element"},
     {"MissingPathFile", {"render", "in.png", "-o", "out.png", "--path", "gone.json"}, 1, "cannot read path file gone.json"},
+    {"MistypedPathFile", {"render", "in.png", "-o", "out.png", "--path", "masks.sv"}, 1,
+     "cannot read path file masks.sv: no such file"},
+    {"PathIsAFolder", {"render", "in.png", "-o", "out.png", "--path", "folder.png"}, 1,
+     "cannot read path file folder.png: it is a directory"},
+    {"PathIsADevice", {"render", "in.png", "-o", "out.png", "--path", "/dev/null"}, 1,
+     "cannot read path file /dev/null: it is a device, not a file"},
+    // The one-line check below also holds the image's bytes off the terminal.
+    {"PathIsAnImage", {"render", "in.png", "-o", "out.png", "--path", "in.png"}, 1,
+     "in.png: not a path file (it reads as a PNG image)"},
     {"JsonVertexWithoutY", {"render", "in.png", "-o", "out.png", "--path", "bad.json"}, 1, "bad.json: vertex 0 has no \"y\""},
     {"PathIdWithoutSvg", Render({"--path-id", "x"}), 2, "--path-id needs --path to name an .svg file"},
     {"UnknownPathId", {"render", "in.png", "-o", "out.png", "--path", "nopath.svg", "--path-id", "swoosh"}, 1,
@@ -148,7 +157,10 @@ const ErrorCase kCases[] = {
     {"FieldPreviewUnwritable", Render({"--field-preview", "in.png/f.png"}), 1, "cannot write in.png/f.png"},
     // The module
     {"ModuleMissing", Render({"--module", "/nonexistent/smeartrace.so"}), 1, "cannot load the effect module"},
-    {"NotAModule", Render({"--module", "libm.so.6"}), 1, "libm.so.6 is not an effect module"},
+    // A bare name is a file in the current folder, not a library for the loader to search for.
+    {"ModuleNameIsAPath", Render({"--module", "libm.so.6"}), 1,
+     "cannot load the effect module ./libm.so.6: ./libm.so.6: cannot open shared object file"},
+    {"NotAModule", Render({"--module", "in.png"}), 1, "cannot load the effect module ./in.png"},
 };
 
 class CliErrors : public ::testing::TestWithParam<ErrorCase> {};

@@ -1,6 +1,9 @@
 // The built program end to end: `smeartrace render` must equal a direct engine call bit for
 // bit at every depth, and the frame sequences, the path forms, demo, info and help must work
 // as a user runs them.
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -284,6 +287,37 @@ TEST(CliModule, FoundBesideTheBuildOrNamedByOptionOrEnvironment) {
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_NE(help.out.find("--path"), std::string::npos);
   EXPECT_EQ(help.out.find("--blur-amount"), std::string::npos);
+}
+
+// The file of a library the dynamic loader has loaded into this process, by its soname.
+std::string LoadedLibraryFile(const char* soname) {
+  void* handle = dlopen(soname, RTLD_LAZY | RTLD_NOLOAD);
+  link_map* map = nullptr;
+  if (!handle || dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map) return "";
+  std::string file = map->l_name;
+  dlclose(handle);
+  return file;
+}
+
+TEST(CliModule, ANameIsAPathAsWrittenNeverALoaderSearch) {
+  ScratchDir dir;
+  fs::copy_file(ModulePath(), dir.path() / "smeartrace.so");
+  for (const char* env : {"SMEARTRACE_MODULE=smeartrace.so", "SMEARTRACE_MODULE=/nonexistent.so"}) {
+    SCOPED_TRACE(env);
+    const CliRun run = RunCli({"info", "--module", "smeartrace.so"}, dir.path(), {env});
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+  }
+  EXPECT_EQ(RunCli({"info"}, dir.path(), {"SMEARTRACE_MODULE=smeartrace.so"}).exit_status, 0);
+  // A library the loader would find by its name is not looked for there; a copy in the current
+  // folder is loaded, and is no effect module.
+  const std::string libm = LoadedLibraryFile("libm.so.6");
+  ASSERT_FALSE(libm.empty());
+  const CliRun system = RunCli({"info", "--module", "libm.so.6"}, dir.path());
+  EXPECT_NE(system.err.find("cannot load the effect module ./libm.so.6"), std::string::npos) << system.err;
+  fs::copy_file(libm, dir.path() / "libm.so.6");
+  const CliRun copy = RunCli({"info", "--module", "libm.so.6"}, dir.path());
+  EXPECT_EQ(copy.exit_status, 1);
+  EXPECT_NE(copy.err.find("./libm.so.6 is not an effect module"), std::string::npos) << copy.err;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "controls/controls.h"
 #include "field_preview.h"
 #include "hosting/effect_module.h"
-#include "paths/svg_path_data.h"
+#include "svg_path_data.h"
 
 namespace smeartrace::cli {
 namespace {
@@ -130,8 +130,8 @@ TEST_P(RenderThroughModule, WithoutAMaskTheOutputIsTheInput) {
 TEST(EffectModule, ChecksThePathOutAtTheFramesTime) {
   const preview::ArgbImage input = ImageFrom(RandomPixels(PixelDepth::kArgb8, 32, 24, 5));
   const std::vector<std::vector<PF_PathVertex>> paths = {
-      ParseSvgPathData("M 2 2 L 30 22"), ParseSvgPathData("M 30 2 C 20 30 10 -10 2 22"),
-      ParseSvgPathData("M 16 0 L 16 23")};
+      path_data::ParseSvgPathData("M 2 2 L 30 22"), path_data::ParseSvgPathData("M 30 2 C 20 30 10 -10 2 22"),
+      path_data::ParseSvgPathData("M 16 0 L 16 23")};
   std::vector<PF_ParamDef> params = ParamsWithMask();
   params[2].u.fs_d.value = 2;
 
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, RenderThroughModule,
                          });
 
 TEST(EffectModule, RendersOnSeveralThreadsAtOnce) {
-  const std::vector<PF_PathVertex> path = ParseSvgPathData("M 2 2 C 10 30 20 -10 30 20");
+  const std::vector<PF_PathVertex> path = path_data::ParseSvgPathData("M 2 2 C 10 30 20 -10 30 20");
   const std::vector<PF_ParamDef> params = ParamsWithMask();
   std::vector<preview::ArgbImage> inputs, outputs;
   for (unsigned i = 0; i < 4; ++i) {
@@ -280,7 +280,7 @@ TEST(Controls, ValuesOutsideTheDeclaredRangeNameTheControlAndItsRange) {
 // ---- Field preview ---------------------------------------------------------------------------
 
 TEST(FieldPreview, HueFollowsTheSmearAndBrightnessItsReach) {
-  const std::vector<PF_PathVertex> rightwards = ParseSvgPathData("M 0 10 L 40 10");
+  const std::vector<PF_PathVertex> rightwards = path_data::ParseSvgPathData("M 0 10 L 40 10");
   TestControls controls;
   BlurSettings settings = controls.Settings();
   settings.smoothness = 0;

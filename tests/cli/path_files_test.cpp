@@ -12,7 +12,7 @@
 #include "cli_test_support.h"
 #include "paths/json_vertices.h"
 #include "paths/path_argument.h"
-#include "paths/svg_path_data.h"
+#include "svg_path_data.h"
 
 namespace smeartrace::cli {
 namespace {
@@ -62,14 +62,14 @@ TEST(SvgFile, TakesTheFirstPathWithItsAncestorsTransforms) {
   ScratchDir dir;
   const std::string file = WriteFile(dir, "mask.svg", kDocument);
   // translate(10 20) moves every point and handle, then the viewBox scales by 64/640.
-  ExpectSameVertices(LoadPathArgument(file, std::nullopt), ParseSvgPathData("M 1 2 C 2 2 3 3 4 3"));
+  ExpectSameVertices(LoadPathArgument(file, std::nullopt), path_data::ParseSvgPathData("M 1 2 C 2 2 3 3 4 3"));
 }
 
 TEST(SvgFile, PicksAPathByIdAndAppliesTransformsOutermostLast) {
   ScratchDir dir;
   const std::string file = WriteFile(dir, "mask.svg", kDocument);
   // scale(2) of translate(1 1): (0,0) -> (2,2), (5,0) -> (12,2); then the viewBox's 0.1.
-  ExpectSameVertices(LoadPathArgument(file, "second"), ParseSvgPathData("M 0.2 0.2 L 1.2 0.2"));
+  ExpectSameVertices(LoadPathArgument(file, "second"), path_data::ParseSvgPathData("M 0.2 0.2 L 1.2 0.2"));
 }
 
 TEST(SvgFile, ReportsWhichPathItTook) {
@@ -104,7 +104,7 @@ TEST(PathArgument, MatchesExtensionsInAnyCase) {
   for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
            {"a.svg", svg}, {"b.SVG", svg}, {"c.Svg", svg}, {"d.json", json}, {"e.JSON", json}, {"f.Json", json}}) {
     SCOPED_TRACE(name);
-    ExpectSameVertices(LoadPathArgument(WriteFile(dir, name, text), std::nullopt), ParseSvgPathData("M 1 2 L 3 4"));
+    ExpectSameVertices(LoadPathArgument(WriteFile(dir, name, text), std::nullopt), path_data::ParseSvgPathData("M 1 2 L 3 4"));
   }
   EXPECT_NE(ErrorOf([&] { LoadPathArgument(dir / "missing.SVG", std::nullopt); }).find("cannot read path file"),
             std::string::npos)
@@ -116,7 +116,7 @@ TEST(SvgFile, FindsPathsInANamespacePrefixedDocument) {
   const std::string file = WriteFile(dir, "prefixed.svg",
                                      R"(<svg:svg xmlns:svg="http://www.w3.org/2000/svg">)"
                                      R"(<svg:path d="M 1 2 L 3 4"/></svg:svg>)");
-  ExpectSameVertices(LoadPathArgument(file, std::nullopt), ParseSvgPathData("M 1 2 L 3 4"));
+  ExpectSameVertices(LoadPathArgument(file, std::nullopt), path_data::ParseSvgPathData("M 1 2 L 3 4"));
 }
 
 TEST(SvgFile, Errors) {
@@ -128,7 +128,7 @@ TEST(SvgFile, Errors) {
     std::string message;
   } cases[] = {
       {good, "nothing", "has no element with id \"nothing\" (the ids of its paths and shapes: frame, first, second)"},
-      {good, "shift", "element \"shift\" in " + good + " is a <g>, not a <path> or a basic shape"},
+      {good, "shift", "element \"shift\" in " + good + " is a <g>, not a <path>, a basic shape or a <use>"},
       {WriteFile(dir, "empty.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>"), std::nullopt, "has no <path> element"},
       {WriteFile(dir, "no-ids.svg", "<svg><path d='M 0 0 L 1 1'/></svg>"), "x",
        "has no element with id \"x\" (its paths and shapes have no ids)"},
@@ -185,10 +185,10 @@ TEST(SvgFile, SkipsWhatIsOnlyDrawnByReferenceUnlessNamed) {
   ScratchDir dir;
   const std::string file = WriteFile(dir, "editor.svg", kEditorDocument);
   // The viewBox doubles every user unit; the group moves the stroke by (10, 5) first.
-  ExpectSameVertices(LoadPathArgument(file, std::nullopt), ParseSvgPathData("M 20 10 L 80 30"));
+  ExpectSameVertices(LoadPathArgument(file, std::nullopt), path_data::ParseSvgPathData("M 20 10 L 80 30"));
   EXPECT_EQ(LoadPath(file, std::nullopt).description, file + ", id \"stroke\"");
   // Named, the clip path's outline is taken as it stands (its own user units, the viewBox's doubling).
-  ExpectSameVertices(LoadPathArgument(file, "clip-outline"), ParseSvgPathData("M 0 0 L 200 0 L 200 100 Z"));
+  ExpectSameVertices(LoadPathArgument(file, "clip-outline"), path_data::ParseSvgPathData("M 0 0 L 200 0 L 200 100 Z"));
 }
 
 // Vertices written out by hand: a corner has its handles on itself; k is the quarter arc's

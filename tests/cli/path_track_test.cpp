@@ -8,13 +8,13 @@
 #include "cli_error.h"
 #include "cli_test_support.h"
 #include "paths/path_track.h"
-#include "paths/svg_path_data.h"
+#include "svg_path_data.h"
 
 namespace smeartrace::cli {
 namespace {
 
 void ExpectPath(std::span<const PF_PathVertex> got, const std::string& data) {
-  const std::vector<PF_PathVertex> want = ParseSvgPathData(data);
+  const std::vector<PF_PathVertex> want = path_data::ParseSvgPathData(data);
   ASSERT_EQ(got.size(), want.size()) << data;
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(got[i].x, want[i].x) << data << ", vertex " << i;

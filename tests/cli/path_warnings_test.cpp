@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "paths/path_warnings.h"
-#include "paths/svg_path_data.h"
+#include "svg_path_data.h"
 
 namespace smeartrace::cli {
 namespace {
@@ -23,7 +23,7 @@ struct WarningCase {
 };
 void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
 
-std::vector<PF_PathVertex> Path(const char* data) { return ParseSvgPathData(data); }
+std::vector<PF_PathVertex> Path(const char* data) { return path_data::ParseSvgPathData(data); }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

@@ -2,7 +2,7 @@
 // Every change asks for a new render; the newest one wins and the last good result stays on
 // screen until a newer one is ready or something fails.
 import { ControlPanel } from './controls.js';
-import { MaskPath, ParseJsonPath, ParseSimplePathData } from './path_model.js';
+import { MaskPath, ParseJsonPath } from './path_model.js';
 import { PathEditor } from './path_editor.js';
 import { EncodePng } from './png_file.js';
 import { CancelledRender, RenderClient } from './render_client.js';
@@ -255,7 +255,7 @@ function ControlsChanged() {
 function LoadDemo() {
   ShowMessage('');
   SetImage({ name: 'before.png', width: demo.width, height: demo.height, rgba: demo.rgba },
-    ParseSimplePathData(demo.path));
+    MaskPath.fromEngineArray(demo.path));
 }
 
 async function Start() {

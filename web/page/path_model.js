@@ -13,6 +13,16 @@ export class MaskPath {
     this.closed = closed;
   }
 
+  // From six doubles per vertex in the engine's field order (an open path).
+  static fromEngineArray(array) {
+    const vertices = [];
+    for (let i = 0; i + 6 <= array.length; i += 6) {
+      const [x, y, inX, inY, outX, outY] = array.subarray(i, i + 6);
+      vertices.push({ x, y, inX, inY, outX, outY });
+    }
+    return new MaskPath(vertices, false);
+  }
+
   clone() {
     return new MaskPath(this.vertices.map((v) => ({ ...v })), this.closed);
   }
@@ -123,26 +133,3 @@ export function ParseJsonPath(text) {
   return new MaskPath(vertices, closed);
 }
 
-// Absolute M, L, C and Z path data (the renderer's built-in demo path, the page's own export).
-export function ParseSimplePathData(text) {
-  const tokens = text.match(/[MLCZ]|-?[\d.]+(?:e[-+]?\d+)?/gi) || [];
-  const vertices = [];
-  let closed = false;
-  for (let i = 0; i < tokens.length;) {
-    const command = tokens[i++].toUpperCase();
-    const numbers = (n) => tokens.slice(i, (i += n)).map(Number);
-    if (command === 'M') vertices.push(Corner(...numbers(2)));
-    else if (command === 'L') vertices.push(Corner(...numbers(2)));
-    else if (command === 'C') {
-      const [x1, y1, x2, y2, x, y] = numbers(6);
-      Object.assign(vertices.at(-1), { outX: x1, outY: y1 });
-      vertices.push({ x, y, inX: x2, inY: y2, outX: x, outY: y });
-    } else if (command === 'Z') closed = vertices.length >= 2;
-  }
-  const first = vertices[0], last = vertices.at(-1);
-  if (closed && vertices.length >= 3 && first.x === last.x && first.y === last.y) {
-    vertices.pop();
-    vertices[0] = { ...first, inX: last.inX, inY: last.inY };
-  }
-  return new MaskPath(vertices, closed);
-}

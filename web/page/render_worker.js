@@ -53,11 +53,18 @@ const handlers = {
       CheckStatus(m, m._smeartrace_demo_picture(out));
       return m.HEAPU8.slice(out, out + width * height * 4);
     });
+    // The demo path's vertices, six doubles each (the path-data library's reading of it).
+    const kMostVertices = 1024;
+    const path = WithBuffers(m, [kMostVertices * 48], (out) => {
+      const count = m._smeartrace_demo_path(out, kMostVertices);
+      if (count < 0 || count > kMostVertices) throw new Error(m.UTF8ToString(m._smeartrace_last_error()));
+      return new Float64Array(m.HEAPU8.slice(out, out + count * 48).buffer);
+    });
     return {
       result: {
         controls,
         reverseControl: m._smeartrace_reverse_control(),
-        demo: { width, height, rgba: demo, path: m.UTF8ToString(m._smeartrace_demo_path()), controls: demoControls },
+        demo: { width, height, rgba: demo, path, controls: demoControls },
       },
       transfer: [demo.buffer],
     };

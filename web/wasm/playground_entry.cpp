@@ -3,6 +3,7 @@
 // picture, and the renderer's built-in demo. The page's worker calls them one at a time.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "field_preview.h"
 #include "host_records.h"
 #include "smeartrace_engine.h"
+#include "svg_path_data.h"
 
 namespace {
 
@@ -159,10 +161,21 @@ EMSCRIPTEN_KEEPALIVE const char* smeartrace_demo_controls_json() {
 // start (Start Blur applies at the path's last point with Reverse off, at its first with it on).
 EMSCRIPTEN_KEEPALIVE int smeartrace_reverse_control() { return smeartrace::kParamReverse; }
 
-// The renderer's built-in demo: its size, its picture (opaque RGBA) and its path as SVG path data.
+// The renderer's built-in demo: its size, its picture (opaque RGBA) and its path, read from its
+// SVG path data by the path-data library as the renderer reads it.
 EMSCRIPTEN_KEEPALIVE int smeartrace_demo_width() { return smeartrace::preview::DemoPicture().width; }
 EMSCRIPTEN_KEEPALIVE int smeartrace_demo_height() { return smeartrace::preview::DemoPicture().height; }
-EMSCRIPTEN_KEEPALIVE const char* smeartrace_demo_path() { return smeartrace::preview::kDemoPath; }
+// The number of vertices, or -1 with smeartrace_last_error() set; at most `capacity` vertices
+// are written to `out`, six doubles each, in the engine's field order.
+EMSCRIPTEN_KEEPALIVE int smeartrace_demo_path(double* out, int capacity) {
+  std::vector<smeartrace::PF_PathVertex> vertices;
+  if (Guarded([&] { vertices = smeartrace::path_data::ParseSvgPathData(smeartrace::preview::kDemoPath); }) != kOk) {
+    return -1;
+  }
+  static_assert(sizeof(smeartrace::PF_PathVertex) == 6 * sizeof(double));
+  std::memcpy(out, vertices.data(), std::min(vertices.size(), static_cast<size_t>(capacity)) * 6 * sizeof(double));
+  return static_cast<int>(vertices.size());
+}
 EMSCRIPTEN_KEEPALIVE int smeartrace_demo_picture(uint8_t* out_rgba) {
   return Guarded([&] {
     const smeartrace::preview::ArgbImage picture = smeartrace::preview::DemoPicture();

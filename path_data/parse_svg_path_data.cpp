@@ -1,6 +1,6 @@
-// The SVG path grammar comes from SVG++ (Boost.Spirit): its path adapter turns relative
-// coordinates, shorthands, quadratics and arcs into absolute lines and cubics, and the collector
-// below turns those into vertices. Parsing runs the grammar directly rather than through SVG++'s
+// SVG path data to vertices. The grammar comes from SVG++ (Boost.Spirit): its path adapter turns
+// relative coordinates, shorthands, quadratics and arcs into absolute lines and cubics, and the
+// collector below turns those into vertices. Parsing runs the grammar directly rather than through SVG++'s
 // attribute dispatcher so that the position where parsing stopped can be reported.
 #include "svg_path_data.h"
 
@@ -15,9 +15,7 @@
 #include <svgpp/parser/grammar/path_data.hpp>
 #include <svgpp/policy/path.hpp>
 
-#include "cli_error.h"
-
-namespace smeartrace::cli {
+namespace smeartrace::path_data {
 namespace {
 
 namespace coord = svgpp::tag::coordinate;
@@ -200,18 +198,18 @@ std::vector<PF_PathVertex> ParseSvgPathData(std::string_view data) {
   while (it != end && std::isspace(static_cast<unsigned char>(*it))) ++it;
   if (!parsed || it != end) {
     const size_t at = FaultColumn(data, static_cast<size_t>(it - data.data()));
-    throw CliError("bad path data at column " + std::to_string(at + 1) + ": \"" + Excerpt(data, at) + "\"");
+    throw PathDataError("bad path data at column " + std::to_string(at + 1) + ": \"" + Excerpt(data, at) + "\"");
   }
   if (collector.second_subpath() != 0) {
-    throw CliError("the path data has more than one subpath (a second move at column " +
+    throw PathDataError("the path data has more than one subpath (a second move at column " +
                    std::to_string(MoveColumn(data, collector.second_subpath())) + "); a mask is one path");
   }
   for (const PF_PathVertex& v : collector.vertices()) {
     for (double c : {v.x, v.y, v.tan_in_x, v.tan_in_y, v.tan_out_x, v.tan_out_y}) {
-      if (!std::isfinite(c)) throw CliError("the path data holds a coordinate too large to use");
+      if (!std::isfinite(c)) throw PathDataError("the path data holds a coordinate too large to use");
     }
   }
   return std::move(collector.vertices());
 }
 
-}  // namespace smeartrace::cli
+}  // namespace smeartrace::path_data

@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "cli_error.h"
-#include "paths/svg_path_data.h"
+#include "svg_path_data.h"
 
-namespace smeartrace::cli {
+namespace smeartrace::path_data {
 namespace {
 
 using Vertices = std::vector<PF_PathVertex>;
@@ -180,11 +179,11 @@ TEST(SvgPathData, ErrorsNameTheColumnWhereParsingStopped) {
     try {
       ParseSvgPathData(c.data);
       ADD_FAILURE() << "no error";
-    } catch (const CliError& e) {
+    } catch (const PathDataError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
 }
 
 }  // namespace
-}  // namespace smeartrace::cli
+}  // namespace smeartrace::path_data
