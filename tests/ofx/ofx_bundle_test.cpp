@@ -502,7 +502,8 @@ TEST(OfxIdentity, NoPathOrNoBlurPassesTheSourceThrough) {
 TEST(OfxHostile, RenderNeverCrashesAndAnswersAsPromised) {
   // What each value gets: a warning with the image left as it was (both), a render (a value a
   // host could hold: counts beyond the range mean the nearest end, large values render), or the
-  // image left without a word (nothing to smear, or nothing to write).
+  // image left without a word (nothing to smear: no path, or one whose samples all lie beyond
+  // reach; or nothing to write).
   enum class Answer { kWarnsAndLeaves, kRenders, kLeavesSilently };
   struct Case {
     const char* name;
@@ -528,7 +529,7 @@ TEST(OfxHostile, RenderNeverCrashesAndAnswersAsPromised) {
          e->SetValue(VertexName(1), {1e300, -1e300});
          e->SetValue(VertexName(3, "_in"), {-1e308, 1e308});
        },
-       1, Answer::kRenders},
+       1, Answer::kLeavesSilently},
       {"Blur Amount beyond its range", none, [](Effect* e) { e->SetValue("blur_amount", {1e9}); }, 1, Answer::kRenders},
       {"Samples beyond its range", none, [](Effect* e) { e->SetValue("samples", {1 << 30}); }, 1, Answer::kRenders},
       {"Blur Amount NaN", none, [](Effect* e) { e->SetValue("blur_amount", {NAN}); }, 1, Answer::kWarnsAndLeaves,
