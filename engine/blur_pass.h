@@ -34,7 +34,7 @@ bool BlurPixel(const ImageView& input, const BlurSettings& settings, const Pixel
 }
 
 // Blurs rows [row_begin, row_end) of the output, pixel after pixel, making the row reports due
-// before each row when `progress` is set.
+// before each row when `progress` is set, and stopping before a row once it says stop.
 template <typename Adapter>
 void BlurRows(const DirectionField& field, const ImageView& input, const ImageView& output,
               const BlurSettings& settings, const BlurConstants& constants, int32_t row_begin, int32_t row_end,
@@ -42,7 +42,10 @@ void BlurRows(const DirectionField& field, const ImageView& input, const ImageVi
   const int32_t width = output.width;
   const int32_t height = output.height;
   for (int32_t y = row_begin; y < row_end; ++y) {
-    if (progress) progress->RowsBefore(y);
+    if (progress) {
+      progress->RowsBefore(y);
+      if (progress->stopped()) return;
+    }
     const FieldDirection* dir = field.dir_row(y);
     const float* u = field.u_row(y);
     const uint8_t* in_row = input.row(y);

@@ -10,6 +10,9 @@
 //   void Field(int32_t y0, int32_t y1);  the field phases for rows [y0, y1), bands in order
 //   void Blur(int32_t y0, int32_t y1);   the blur phase for those rows (absent for a picture)
 // made by `make_work(samples)` once the path is sampled.
+//
+// The cancel check is asked between the phases and before each band's field and blur; when it
+// says stop, RunPhases returns at once, with no further report.
 #pragma once
 
 #include <algorithm>
@@ -31,22 +34,27 @@ template <class MakeWork>
 void RunPhases(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height, const BlurSettings& settings,
                RenderProgress& progress, PhaseClock& clock, MakeWork&& make_work) {
   progress.Reach(RenderProgress::kStarted);
+  if (progress.Stop()) return;
   // Destroyed in reverse order of making (the work and its buffers, then the samples), on every way out.
   const std::vector<PathSample> samples = TessellateForRender(vertices, width, height, settings, progress);
   clock.Mark(Phase::kTessellation);
+  if (progress.Stop()) return;
 
   auto work = make_work(std::span<const PathSample>(samples));
   clock.Mark(Phase::kField);
   progress.Reach(RenderProgress::kBuffersMade);
+  if (progress.Stop()) return;
 
   const int32_t band = work.BandRows();
   work.Field(0, std::min(height, band));
   progress.Reach(RenderProgress::kFieldFound);
   for (int32_t y0 = 0, y1 = 0; y0 < height; y0 = y1) {
     y1 = static_cast<int32_t>(std::min<int64_t>(height, int64_t{y0} + band));
-    if (y0 > 0) work.Field(y0, y1);
+    if (y0 > 0 && !progress.Stop()) work.Field(y0, y1);
+    if (progress.Stop()) return;
     if constexpr (BlursRows<decltype(work)>) work.Blur(y0, y1);
   }
+  if (progress.Stop()) return;
   progress.Finish();
   if constexpr (BlursRows<decltype(work)>) clock.Mark(Phase::kBlur);
 }

@@ -1,7 +1,9 @@
 // The progress a render reports, written once for both schedules: 0 when it starts, 10 once the
 // path's sample list is reserved, 30 once the path is sampled, 40 once every buffer is made, 60
 // once the field is found, then before every 50th row the share of rows done (60 up to 99), and
-// 100 at the end. Every report is made on the thread that called the engine.
+// 100 at the end. Every report is made on the thread that called the engine. The same object asks
+// the caller's cancel check whether to stop, after each row report and where RunPhases asks it
+// between bands; once the check has said stop it is not asked again.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,8 @@ class RenderProgress {
   // Reports to `callback` (which may be empty) for a render of `height` rows. A progress made
   // with no callback reports nothing.
   RenderProgress(const ProgressCallback& callback, int32_t height);
+  // The same, asking `cancel` (which may be empty) whether to stop.
+  RenderProgress(const ProgressCallback& callback, const CancelCheck& cancel, int32_t height);
   static RenderProgress Silent() { return RenderProgress(kNobody, 0); }
 
   void Reach(Point point);
@@ -36,9 +40,17 @@ class RenderProgress {
   // The row reports still due, then 100.
   void Finish();
 
+  // Asks the cancel check (unless it already said stop): true when the render is to stop.
+  bool Stop();
+  // Whether the check has said stop, without asking it.
+  bool stopped() const { return stopped_; }
+
  private:
   static const ProgressCallback kNobody;
+  static const CancelCheck kNoCheck;
   const ProgressCallback& callback_;
+  const CancelCheck& cancel_;
+  bool stopped_ = false;
   int32_t height_;
   int32_t next_row_ = 0;  // the row whose report is due next
 };

@@ -20,11 +20,21 @@ void RunBlurEngine(const ProgressCallback& progress, std::span<const PF_PathVert
     report = [&progress](int32_t current, int32_t total) {
       PinnedFloatEnvironment::CallAsCaller([&] { progress(current, total); });
     };
-  RenderProgress render_progress(report, output.height);
+  CancelCheck cancel;
+  if (options.cancel)
+    cancel = [&options] {
+      bool stop = false;
+      PinnedFloatEnvironment::CallAsCaller([&] { stop = options.cancel(); });
+      return stop;
+    };
+  RenderProgress render_progress(report, cancel, output.height);
   PhaseClock clock(options.timings);
-  if (options.schedule == Schedule::kReference)
-    return RunReferenceRender<Depth>(render_progress, clock, vertices, input, output, settings);
-  fast::RunFastRender<Depth>(render_progress, clock, vertices, input, output, settings, options);
+  if (options.schedule == Schedule::kReference) {
+    RunReferenceRender<Depth>(render_progress, clock, vertices, input, output, settings);
+  } else {
+    fast::RunFastRender<Depth>(render_progress, clock, vertices, input, output, settings, options);
+  }
+  if (render_progress.stopped()) throw RenderCancelled();
 }
 
 template void RunBlurEngine<PixelDepth::kArgb8>(const ProgressCallback&, std::span<const PF_PathVertex>,

@@ -14,7 +14,9 @@ namespace smeartrace::ofx {
 OfxStatus Describe(OfxImageEffectHandle descriptor) {
   OfxPropertySetHandle props = nullptr;
   Check(Suites().effect->getPropertySet(descriptor, &props));
-  SetString(props, kOfxPropLabel, kEffectName);
+  SetString(props, kOfxPropLabel, kEffectName);  // first: it resets the short and long labels
+  SetString(props, kOfxPropShortLabel, kEffectName);
+  SetString(props, kOfxPropLongLabel, kEffectName);
   SetString(props, kOfxPropPluginDescription,
             "Smears every pixel along the path drawn over the image: each pixel takes its direction and its place "
             "along the path from the nearest point of the path.");

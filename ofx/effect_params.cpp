@@ -19,7 +19,11 @@ OfxPropertySetHandle Define(OfxParamSetHandle set, const char* type, const std::
                             const char* parent) {
   OfxPropertySetHandle props = nullptr;
   Check(Suites().param->paramDefine(set, type, name.c_str(), &props));
+  // The label first: setting it resets the short and long ones, which hosts show where the
+  // label does not fit or more room is left (else they show the script name).
   SetString(props, kOfxPropLabel, label);
+  SetString(props, kOfxPropShortLabel, label);
+  SetString(props, kOfxPropLongLabel, label);
   if (parent) SetString(props, kOfxParamPropParent, parent);
   return props;
 }
@@ -51,6 +55,9 @@ void DefineControl(OfxParamSetHandle set, const ControlInfo& control) {
     case PF_Param_CHECKBOX:
       props = Define(set, kOfxParamTypeBoolean, name, control.name, nullptr);
       SetInt(props, kOfxParamPropDefault, control.dflt != 0.0f ? 1 : 0);
+      // The module's checkboxes take keys in its host (none is declared unable to), and the
+      // renderer takes keys for them; a boolean does not animate unless asked.
+      SetInt(props, kOfxParamPropAnimates, 1);
       break;
     default:
       return;  // the path has parameters of its own
@@ -72,6 +79,7 @@ void DefinePath(OfxParamSetHandle set) {
 
   OfxPropertySetHandle closed = Define(set, kOfxParamTypeBoolean, kClosedParam, "Closed", kPathGroup);
   SetInt(closed, kOfxParamPropDefault, 0);
+  SetInt(closed, kOfxParamPropAnimates, 1);  // part of the path, which animates in the module's host
   SetString(closed, kOfxParamPropHint, "joins the last vertex back to the first");
 
   for (int i = 0; i < kMaxPathVertices; ++i) {
@@ -153,6 +161,14 @@ std::string VertexParamName(int index, VertexPart part) {
 
 void DefineParams(OfxParamSetHandle set) {
   for (const ControlInfo& control : ControlTable()) DefineControl(set, control);
+  // After the thirteen controls: a property of the clip's pixels rather than of the look, so it
+  // does not animate. Off, as the renderer has it: hidden colour would smear into a halo.
+  OfxPropertySetHandle keep = Define(set, kOfxParamTypeBoolean, kKeepHiddenColourParam, "Keep Hidden Colour", nullptr);
+  SetInt(keep, kOfxParamPropDefault, 0);
+  SetInt(keep, kOfxParamPropAnimates, 0);
+  SetString(keep, kOfxParamPropHint,
+            "off: colour under alpha 0 reaches the effect as 0, as from premultiplied pixels, so it cannot smear "
+            "into a visible halo; on: it reaches the effect as the host gave it");
   DefinePath(set);
 }
 
@@ -161,6 +177,7 @@ EffectParams::EffectParams(OfxImageEffectHandle effect) {
   for (const ControlInfo& control : ControlTable()) {
     if (control.type != PF_Param_PATH) controls_[static_cast<size_t>(control.index)] = Handle(ControlParamName(control));
   }
+  keep_hidden_colour_ = Handle(kKeepHiddenColourParam);
   count_ = Handle(kVertexCountParam);
   closed_ = Handle(kClosedParam);
   data_ = Handle(kPathDataParam);
@@ -193,6 +210,8 @@ ControlValues EffectParams::ValuesAt(OfxTime time) const {
   }
   return values;
 }
+
+bool EffectParams::KeepHiddenColour(OfxTime time) const { return IntAt(keep_hidden_colour_, time) != 0; }
 
 CanonicalPath EffectParams::PathAt(OfxTime time) const {
   CanonicalPath path;

@@ -1,5 +1,7 @@
-// The plug-in's parameters: the module's controls from its control table, then the path (up to
-// 32 vertices with their handles, a count, a Closed switch, and SVG path data with two buttons).
+// The plug-in's parameters: the module's controls from its control table, Keep Hidden Colour (how
+// colour under zero alpha reaches the engine, a choice the module leaves to its host), then the
+// path (up to 32 vertices with their handles, a count, a Closed switch, and SVG path data with two
+// buttons).
 // Defined once in each context; read at a render's time through the handles of an instance.
 #pragma once
 
@@ -16,6 +18,7 @@ namespace smeartrace::ofx {
 inline constexpr int kMaxPathVertices = 32;
 
 // Parameter names (the hosts' script names).
+inline constexpr char kKeepHiddenColourParam[] = "keep_hidden_colour";
 inline constexpr char kPathGroup[] = "path";
 inline constexpr char kVertexCountParam[] = "path_vertex_count";
 inline constexpr char kClosedParam[] = "path_closed";
@@ -55,6 +58,9 @@ class EffectParams {
   // The controls' values at `time`.
   ControlValues ValuesAt(OfxTime time) const;
 
+  // Whether colour under zero alpha reaches the engine as it came (else as 0).
+  bool KeepHiddenColour(OfxTime time) const;
+
   // The path at `time`: the count held within 0..32, the vertices in use.
   CanonicalPath PathAt(OfxTime time) const;
 
@@ -81,6 +87,7 @@ class EffectParams {
 
   OfxParamSetHandle set_ = nullptr;
   std::array<OfxParamHandle, kParamCount> controls_{};
+  OfxParamHandle keep_hidden_colour_ = nullptr;
   OfxParamHandle count_ = nullptr;
   OfxParamHandle closed_ = nullptr;
   OfxParamHandle data_ = nullptr;

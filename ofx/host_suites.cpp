@@ -21,8 +21,8 @@ bool FetchSuites() {
   g_suites.effect = Fetch<OfxImageEffectSuiteV1>(kOfxImageEffectSuite, 1);
   g_suites.param = Fetch<OfxParameterSuiteV1>(kOfxParameterSuite, 1);
   g_suites.threads = Fetch<OfxMultiThreadSuiteV1>(kOfxMultiThreadSuite, 1);
-  g_suites.memory = Fetch<OfxMemorySuiteV1>(kOfxMemorySuite, 1);
   g_suites.message = Fetch<OfxMessageSuiteV1>(kOfxMessageSuite, 1);
+  g_suites.progress = Fetch<OfxProgressSuiteV1>(kOfxProgressSuite, 1);
   g_suites.interact = Fetch<OfxInteractSuiteV1>(kOfxInteractSuite, 1);
   g_suites.draw = Fetch<OfxDrawSuiteV1>(kOfxDrawSuite, 1);
   return g_suites.property && g_suites.effect && g_suites.param;

@@ -15,8 +15,8 @@ struct HostSuites {
   const OfxImageEffectSuiteV1* effect = nullptr;
   const OfxParameterSuiteV1* param = nullptr;
   const OfxMultiThreadSuiteV1* threads = nullptr;  // optional
-  const OfxMemorySuiteV1* memory = nullptr;        // optional
   const OfxMessageSuiteV1* message = nullptr;      // optional
+  const OfxProgressSuiteV1* progress = nullptr;    // optional
   const OfxInteractSuiteV1* interact = nullptr;    // optional
   const OfxDrawSuiteV1* draw = nullptr;            // optional
 };

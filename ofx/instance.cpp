@@ -35,7 +35,11 @@ Instance& InstanceOf(OfxImageEffectHandle effect) {
 
 void CreateInstance(OfxImageEffectHandle effect) {
   auto* instance = new Instance(effect);
-  SetPointer(PropertiesOf(effect), kOfxPropInstanceData, instance);
+  const OfxPropertySetHandle props = PropertiesOf(effect);
+  SetPointer(props, kOfxPropInstanceData, instance);
+  // As on the descriptor: some hosts give an instance their own default (tiles) instead of
+  // copying the descriptor's.
+  SetInt(props, kOfxImageEffectPropSupportsTiles, 0);
   // The vertex parameters in use are shown, the others hidden, as a saved project left them.
   instance->params.ShowVertices(static_cast<int>(instance->params.PathAt(0.0).vertices.size()));
 }

@@ -18,7 +18,7 @@ namespace {
 
 // Raise the major version only when saved setups would render differently.
 constexpr unsigned int kVersionMajor = 1;
-constexpr unsigned int kVersionMinor = 0;
+constexpr unsigned int kVersionMinor = 1;  // 1: Keep Hidden Colour, abort and progress
 constexpr char kPluginIdentifier[] = "org.smeartrace.Smeartrace";
 
 bool Is(const char* action, const char* name) { return std::strcmp(action, name) == 0; }

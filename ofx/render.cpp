@@ -1,11 +1,15 @@
 // Render: the source image turned into the engine's pixels (alpha first, rows from the top,
-// colour un-premultiplied), the path mapped onto them, one engine call, and the result written
-// back into the render window in the host's layout. The whole source is read, never a tile: the
-// smear reaches far along the path.
+// colour un-premultiplied, colour under zero alpha as 0 unless kept), the path mapped onto them,
+// one engine call that reports progress to the host and stops when the host aborts, and the
+// result written back into the render window in the host's layout. The whole source is read,
+// never a tile: the smear reaches far along the path.
 #include "render.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -29,8 +33,12 @@ class ClipImage {
     if (Suites().effect->clipGetImage(clip, time, nullptr, &handle_) != kOfxStatOK) handle_ = nullptr;
     if (!handle_) return;
     data = static_cast<uint8_t*>(GetPointer(handle_, kOfxImagePropData));
-    for (int i = 0; i < 4; ++i) bounds[i] = GetInt(handle_, kOfxImagePropBounds, i);
-    row_bytes = GetInt(handle_, kOfxImagePropRowBytes);
+    // Where the pixels lie must be read whole: a bound or the row length guessed would address
+    // memory the host never gave.
+    const OfxPropertySuiteV1& props = *Suites().property;
+    readable = props.propGetIntN(handle_, kOfxImagePropBounds, 4, bounds) == kOfxStatOK &&
+               props.propGetInt(handle_, kOfxImagePropRowBytes, 0, &row_bytes) == kOfxStatOK;
+    if (!readable) std::fill(bounds, bounds + 4, 0);
     depth = GetString(handle_, kOfxImageEffectPropPixelDepth);
     components = GetString(handle_, kOfxImageEffectPropComponents);
     premultiplied = GetString(handle_, kOfxImageEffectPropPreMultiplication) == kOfxImagePreMultiplied;
@@ -42,9 +50,14 @@ class ClipImage {
   ClipImage& operator=(const ClipImage&) = delete;
 
   bool fetched() const { return handle_ != nullptr; }
-  bool present() const { return handle_ && data; }
-  int width() const { return bounds[2] - bounds[0]; }
-  int height() const { return bounds[3] - bounds[1]; }
+  bool present() const { return handle_ && data && readable; }
+  // Widths and heights in 64 bits: bounds far apart overflow an int.
+  int64_t width() const { return int64_t{bounds[2]} - bounds[0]; }
+  int64_t height() const { return int64_t{bounds[3]} - bounds[1]; }
+  // Rows at least as long as their pixels (either way up), as the host must lay them out.
+  bool RowsHold(int bytes_per_pixel) const {
+    return width() <= 0 || (row_bytes != INT32_MIN && std::abs(int64_t{row_bytes}) >= width() * bytes_per_pixel);
+  }
   // Pixel (x, y) in the host's coordinates (rows bottom-up).
   uint8_t* At(int x, int y, int bytes_per_pixel) const {
     return data + static_cast<std::ptrdiff_t>(y - bounds[1]) * row_bytes +
@@ -52,6 +65,7 @@ class ClipImage {
   }
 
   uint8_t* data = nullptr;
+  bool readable = false;
   int bounds[4] = {0, 0, 0, 0};
   int row_bytes = 0;
   std::string depth, components;
@@ -80,6 +94,25 @@ struct ArgbPixels {
   std::vector<uint8_t> bytes;
 };
 
+// Sets the colour of every pixel whose alpha is 0 to 0, as the renderer hands pixels over, and
+// marks those that had some (a negative zero counts: its bits differ from 0).
+template <class T>
+std::vector<uint8_t> ZeroHiddenColour(ArgbPixels& pixels) {
+  std::vector<uint8_t> hidden(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
+  for (int row = 0; row < pixels.height; ++row) {
+    auto* p = reinterpret_cast<T*>(pixels.view().row(row));
+    for (int x = 0; x < pixels.width; ++x, p += 4) {
+      if (p[0] != T(0)) continue;
+      const T zero{};
+      hidden[static_cast<size_t>(row) * static_cast<size_t>(pixels.width) + static_cast<size_t>(x)] =
+          std::memcmp(p + 1, &zero, sizeof(T)) != 0 || std::memcmp(p + 2, &zero, sizeof(T)) != 0 ||
+          std::memcmp(p + 3, &zero, sizeof(T)) != 0;
+      p[1] = p[2] = p[3] = T(0);
+    }
+  }
+  return hidden;
+}
+
 template <class T>
 void ReadSource(const ClipImage& image, ArgbPixels& pixels) {
   for (int row = 0; row < pixels.height; ++row) {
@@ -96,11 +129,17 @@ void ReadSource(const ClipImage& image, ArgbPixels& pixels) {
   }
 }
 
-// Writes the render window: engine pixels where the source was, transparent black elsewhere.
+// Writes the render window: engine pixels where the source was, transparent black elsewhere. A
+// pixel whose hidden colour was set to 0 (marked in `hidden`, which may be empty) and that the
+// engine left as it was handed over gets the source's pixel back, as the renderer keeps what the
+// effect did not touch.
 template <class T>
-void WriteOutput(const ArgbPixels& pixels, const int source_bounds[4], bool premultiply, const int window[4],
+void WriteOutput(const ArgbPixels& pixels, const ArgbPixels& handed, const std::vector<uint8_t>& hidden,
+                 const ClipImage& source, const int source_bounds[4], bool premultiply, const int window[4],
                  const ClipImage& output) {
   ArgbPixels& p = const_cast<ArgbPixels&>(pixels);
+  ArgbPixels& in = const_cast<ArgbPixels&>(handed);
+  const int width = source_bounds[2] - source_bounds[0];
   for (int y = window[1]; y < window[3]; ++y) {
     for (int x = window[0]; x < window[2]; ++x) {
       T* to = reinterpret_cast<T*>(output.At(x, y, 4 * sizeof(T)));
@@ -109,9 +148,15 @@ void WriteOutput(const ArgbPixels& pixels, const int source_bounds[4], bool prem
         std::fill(to, to + 4, T(0));
         continue;
       }
+      const int row = source_bounds[3] - 1 - y;
+      const size_t offset = static_cast<size_t>(x - source_bounds[0]) * 4 * sizeof(T);
+      const size_t index = static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x - source_bounds[0]);
+      if (!hidden.empty() && hidden[index] && std::memcmp(p.view().row(row) + offset, in.view().row(row) + offset, 4 * sizeof(T)) == 0) {
+        std::memcpy(to, source.At(x, y, 4 * sizeof(T)), 4 * sizeof(T));
+        continue;
+      }
       T argb[4];
-      std::memcpy(argb, p.view().row(source_bounds[3] - 1 - y) + static_cast<size_t>(x - source_bounds[0]) * 4 * sizeof(T),
-                  sizeof argb);
+      std::memcpy(argb, p.view().row(row) + offset, sizeof argb);
       if (premultiply) Premultiply(argb);
       to[0] = argb[1];
       to[1] = argb[2];
@@ -132,6 +177,52 @@ void ByDepth(PixelDepth depth, F&& f) {
 
 bool ScaleUsable(double scale) { return std::isfinite(scale) && scale > 0.0; }
 
+// The first control whose value is not a finite number (a host may not hold a value within the
+// declared range), or null.
+const ControlInfo* NonFiniteControl(const ControlValues& values) {
+  for (const ControlInfo& control : ControlTable()) {
+    if (control.type != PF_Param_PATH && !std::isfinite(values[static_cast<size_t>(control.index)])) return &control;
+  }
+  return nullptr;
+}
+
+// Whether the host asked the render to stop.
+bool Aborted(const Instance& instance) {
+  return Suites().effect->abort && Suites().effect->abort(instance.effect) != 0;
+}
+
+// The host's progress display for one render, where it has the progress suite: started here,
+// moved at the engine's reports, ended when the render returns however it returns. A host that
+// answers an update with "no" has been asked to cancel.
+class HostProgress {
+ public:
+  explicit HostProgress(OfxImageEffectHandle effect) : effect_(effect), suite_(Suites().progress) {
+    if (suite_ && suite_->progressStart && suite_->progressUpdate && suite_->progressEnd)
+      started_ = suite_->progressStart(effect_, "Smeartrace") == kOfxStatOK;
+  }
+  ~HostProgress() {
+    if (started_) suite_->progressEnd(effect_);
+  }
+  HostProgress(const HostProgress&) = delete;
+  HostProgress& operator=(const HostProgress&) = delete;
+
+  void Update(int32_t current, int32_t total) {
+    if (started_ && total > 0 && suite_->progressUpdate(effect_, double(current) / double(total)) == kOfxStatReplyNo)
+      refused_ = true;
+  }
+  bool refused() const { return refused_; }
+
+ private:
+  OfxImageEffectHandle effect_;
+  const OfxProgressSuiteV1* suite_;
+  bool started_ = false;
+  bool refused_ = false;
+};
+
+// What a render returns once the host has asked it to stop: not OK, so that no host keeps the
+// output it was given (part of it written, or not at all) as the finished frame.
+constexpr OfxStatus kAbortedStatus = kOfxStatFailed;
+
 }  // namespace
 
 OfxStatus Render(Instance& instance, OfxPropertySetHandle in_args) {
@@ -141,18 +232,30 @@ OfxStatus Render(Instance& instance, OfxPropertySetHandle in_args) {
   int window[4];
   for (int i = 0; i < 4; ++i) window[i] = GetInt(in_args, kOfxImageEffectPropRenderWindow, i);
 
+  if (Aborted(instance)) return kAbortedStatus;
   const ClipImage output(instance.output, time);
   if (!output.fetched()) throw OfxError(kOfxStatFailed, "Smeartrace: the host gave no output image");
+  if (!output.readable)
+    throw OfxError(kOfxStatFailed, "Smeartrace: the host gave an output image without its bounds or row length");
   if (output.width() <= 0 || output.height() <= 0) return kOfxStatOK;  // nothing to write
   if (!output.present()) throw OfxError(kOfxStatFailed, "Smeartrace: the host gave an output image without pixels");
   const std::optional<PixelDepth> depth = DepthOf(output.depth);
   if (!depth || output.components != kOfxImageComponentRGBA)
     throw OfxError(kOfxStatErrImageFormat, "Smeartrace: only RGBA images of 8, 16 or 32-bit float are supported, not " +
                                                output.components + " " + output.depth);
+  const int bytes_per_pixel = BytesPerPixel(*depth);
+  if (!output.RowsHold(bytes_per_pixel))
+    throw OfxError(kOfxStatFailed, "Smeartrace: the host gave an output image with rows shorter than its width");
   const ClipImage source(instance.source, time);
+  if (source.fetched() && !source.readable)
+    throw OfxError(kOfxStatFailed, "Smeartrace: the host gave a source image without its bounds or row length");
   if (source.present() && (source.depth != output.depth || source.components != output.components))
     throw OfxError(kOfxStatErrImageFormat, "Smeartrace: the source is " + source.components + " " + source.depth +
                                                " but the output is " + output.components + " " + output.depth);
+  if (source.present() && !source.RowsHold(bytes_per_pixel))
+    throw OfxError(kOfxStatFailed, "Smeartrace: the host gave a source image with rows shorter than its width");
+  if (source.present() && (source.width() > INT_MAX || source.height() > INT_MAX))
+    throw OfxError(kOfxStatFailed, "Smeartrace: the host gave a source image too large to address");
   // Only inside the output's bounds, whatever window the host asked for.
   window[0] = std::max(window[0], output.bounds[0]);
   window[1] = std::max(window[1], output.bounds[1]);
@@ -166,8 +269,12 @@ OfxStatus Render(Instance& instance, OfxPropertySetHandle in_args) {
   const int height = source_bounds[3] - source_bounds[1];
 
   ArgbPixels input(width, height, *depth);
+  std::vector<uint8_t> hidden;
+  const bool keep_hidden_colour = instance.params.KeepHiddenColour(time);
   ByDepth(*depth, [&](auto t) {
-    if (width > 0) ReadSource<decltype(t)>(source, input);
+    if (width <= 0) return;
+    ReadSource<decltype(t)>(source, input);
+    if (!keep_hidden_colour) hidden = ZeroHiddenColour<decltype(t)>(input);
   });
   ArgbPixels rendered = input;
 
@@ -178,7 +285,9 @@ OfxStatus Render(Instance& instance, OfxPropertySetHandle in_args) {
     problem = "Smeartrace: the host asked for a render at scale " + std::to_string(scale_x) + " x " +
               std::to_string(scale_y) + "; the image is left unchanged";
   } else if (!IsFinite(path)) {
-    problem = "Smeartrace: a vertex of the path is not a number; the image is left unchanged";
+    problem = "Smeartrace: a vertex of the path is not a finite number; the image is left unchanged";
+  } else if (const ControlInfo* control = NonFiniteControl(values)) {
+    problem = std::string("Smeartrace: ") + control->name + " is not a finite number; the image is left unchanged";
   }
   if (!problem.empty()) PostMessage(instance.effect, kOfxMessageWarning, problem);
 
@@ -203,10 +312,23 @@ OfxStatus Render(Instance& instance, OfxPropertySetHandle in_args) {
       host_threads.emplace(*Suites().threads);
       options.pool = &*host_threads;
     }
-    RunBlurEngine(*depth, {}, vertices, input.view(), rendered.view(), settings, options);
+    HostProgress progress(instance.effect);
+    options.cancel = [&] { return progress.refused() || Aborted(instance); };
+    try {
+      RunBlurEngine(
+          *depth, [&](int32_t current, int32_t total) { progress.Update(current, total); }, vertices, input.view(),
+          rendered.view(), settings, options);
+    } catch (const RenderCancelled&) {
+      return kAbortedStatus;  // the output is left as the host gave it
+    }
+    // Asked to stop after the engine's last question: the frame is whole, but the host no longer
+    // wants it and may have moved on.
+    if (progress.refused() || Aborted(instance)) return kAbortedStatus;
   }
 
-  ByDepth(*depth, [&](auto t) { WriteOutput<decltype(t)>(rendered, source_bounds, source.premultiplied, window, output); });
+  ByDepth(*depth, [&](auto t) {
+    WriteOutput<decltype(t)>(rendered, input, hidden, source, source_bounds, source.premultiplied, window, output);
+  });
   return kOfxStatOK;
 }
 
@@ -214,7 +336,10 @@ OfxStatus IsIdentity(Instance& instance, OfxPropertySetHandle in_args, OfxProper
   const OfxTime time = GetDouble(in_args, kOfxPropTime);
   const CanonicalPath path = instance.params.PathAt(time);
   const ControlValues values = instance.params.ValuesAt(time);
-  if (path.vertices.size() >= 2 && values[kParamBlurAmount] != 0.0) return kOfxStatReplyDefault;
+  // Blur Amount 0, or Start Blur and End Blur both 0, give no smear anywhere: the engine writes
+  // its input unchanged. A value that is not a number renders, so that its warning is given.
+  const bool no_smear = values[kParamBlurAmount] == 0.0 || (values[kParamStartBlur] == 0.0 && values[kParamEndBlur] == 0.0);
+  if (path.vertices.size() >= 2 && !no_smear) return kOfxStatReplyDefault;
   SetString(out_args, kOfxPropName, kOfxImageEffectSimpleSourceClipName);
   SetDouble(out_args, kOfxPropTime, time);
   return kOfxStatOK;

@@ -16,7 +16,7 @@ cmake --build --preset fuzz
 export LSAN_OPTIONS="suppressions=$PWD/tests/cli/lsan.supp:print_suppressions=0"
 
 targets=(fuzz_svg_path_data fuzz_svg_file fuzz_json_vertices fuzz_image_png fuzz_image_tiff fuzz_image_exr
-         fuzz_effect_main fuzz_engine)
+         fuzz_effect_main fuzz_engine fuzz_ofx_host)
 out=build/fuzz
 mkdir -p "$out/crashes" "$out/logs"
 summary=$(printf '%-20s %12s %8s %8s\n' target executions seconds crashes)

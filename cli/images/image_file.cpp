@@ -203,8 +203,8 @@ Layout ChooseLayout(const ImageFile* source, const preview::ArgbImage& image) {
   return layout;
 }
 
-// The module's ARGB in the file's channel order; premultiplied (float images only) for formats
-// that store colour that way.
+// The module's ARGB in the file's channel order; premultiplied for formats that store colour that
+// way, by the engine's one rule (premultiplication.h), integers exactly rounded.
 template <class T>
 std::vector<T> ToFileLayout(const preview::ArgbImage& image, const Layout& layout, bool premultiply) {
   const size_t channels = layout.names.size();
@@ -214,18 +214,12 @@ std::vector<T> ToFileLayout(const preview::ArgbImage& image, const Layout& layou
   for (int32_t y = 0; y < image.height; ++y) {
     const T* p = reinterpret_cast<const T*>(image.row(y));
     for (int32_t x = 0; x < image.width; ++x, p += 4, out += channels) {
-      T a = p[0];
-      if constexpr (std::is_floating_point_v<T>) {
-        if (!premultiply) a = T(1);
-      }
-      const auto colour = [&](int c) {
-        if constexpr (std::is_floating_point_v<T>) return premultiply ? p[c] * a : p[c];
-        return p[c];
-      };
-      out[0] = colour(1);
+      T argb[4] = {p[0], p[1], p[2], p[3]};
+      if (premultiply) smeartrace::Premultiply(argb);
+      out[0] = argb[1];
       if (rgb) {
-        out[1] = colour(2);
-        out[2] = colour(3);
+        out[1] = argb[2];
+        out[2] = argb[3];
       }
       if (layout.alpha >= 0) out[layout.alpha] = p[0];
     }
@@ -540,7 +534,16 @@ WriteNotes WriteImageFile(const fs::path& file, const preview::ArgbImage& image,
   const size_t channels = layout.names.size();
   const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
   std::vector<unsigned char> pixels(count * channels * type.size());
-  if (associated || file_space != rendered_space) {
+  // Integers written premultiplied at their own depth are premultiplied as integers, exactly.
+  const bool premultiply_as_stored = associated && file_space == rendered_space &&
+                                     image.depth != PixelDepth::kArgbFloat && type == ChannelType(image.depth);
+  if (premultiply_as_stored) {
+    ByDepth(image.depth, [&](auto zero) {
+      using T = decltype(zero);
+      std::vector<T> staged = ToFileLayout<T>(image, layout, true);
+      ConvertValues(ChannelType(image.depth), staged.data(), type, pixels.data(), staged.size());
+    });
+  } else if (associated || file_space != rendered_space) {
     // Normalised float: colour conversion and premultiplication happen there.
     preview::ArgbImage colour = ToFloat(image);
     ConvertColour(colour, rendered_space, file_space);

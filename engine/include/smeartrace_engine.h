@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <span>
 
@@ -62,7 +63,20 @@ struct BlurSettings {
 // the thread that called the engine, whatever the thread count.
 using ProgressCallback = std::function<void(int32_t current, int32_t total)>;
 
-// How a render is carried out; none of it changes a single output bit.
+// Asked between bands of rows and between the phases before them whether to stop; true stops the
+// render there. May be empty. Always called on the thread that called the engine, under the
+// caller's float state, never inside the pixel arithmetic.
+using CancelCheck = std::function<bool()>;
+
+// Thrown by a render whose cancel check answered true, once every thread working on it has
+// stopped. The output then holds part of the render (some rows written, the others as they were).
+class RenderCancelled : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the render was cancelled"; }
+};
+
+// How a render is carried out; none of it changes a single output bit (a cancel check only decides
+// whether the render ends early).
 enum class Schedule : int32_t {
   kFast,       // spatial index, weight tables, vector loops, bands of rows on several threads
   kReference,  // the literal algorithm, one thread: exhaustive search, one pow per sample
@@ -82,11 +96,13 @@ struct ExecutionOptions {
   VectorIsa vector_isa = VectorIsa::kBest;
   TaskRunner* pool = nullptr;          // run on these caller-owned threads instead of starting some
   PhaseTimings* timings = nullptr;     // when set, each phase's time is added to it (both schedules)
+  CancelCheck cancel;                  // none: the render runs to its end
 };
 
 // Renders the path-directed blur of `input` into `output`. Both views have depth `Depth`;
 // the output's width and height size all work, and the input must be at least that large.
-// Throws std::bad_alloc or std::length_error before the output is touched when memory runs out.
+// Throws std::bad_alloc or std::length_error before the output is touched when memory runs out,
+// and RenderCancelled when `options.cancel` stopped the render.
 template <PixelDepth Depth>
 void RunBlurEngine(const ProgressCallback& progress, std::span<const PF_PathVertex> vertices,
                    const ImageView& input, const ImageView& output, const BlurSettings& settings,

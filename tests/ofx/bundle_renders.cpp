@@ -109,6 +109,7 @@ void SetControlsAndPath(OfxTestHost& host, Effect* e, const Controls& c, const s
   ChangeAndNotify(host, e, "reverse", {c.reverse ? 1.0 : 0.0});
   ChangeAndNotify(host, e, "bidirectional", {c.bidirectional ? 1.0 : 0.0});
   ChangeAndNotify(host, e, "ignore_alpha", {c.ignore_alpha ? 1.0 : 0.0});
+  ChangeAndNotify(host, e, "keep_hidden_colour", {c.keep_hidden_colour ? 1.0 : 0.0});
   for (size_t i = 0; i < path.size() && i < 32; ++i) {
     const Vertex& v = path[i];
     const int n = static_cast<int>(i) + 1;
@@ -139,10 +140,21 @@ std::vector<unsigned char> ModuleRender(EffectMainProc effect_main, const Render
   const Depth d = c.depth;
   const int w = source.width(), h = source.height();
   const int pb = source.pixel_bytes(), cb = static_cast<int>(d);
-  std::vector<unsigned char> rgba = source.Pixels();  // bottom row first
+  const std::vector<unsigned char> stored = source.Pixels();  // bottom row first
+  std::vector<unsigned char> rgba = stored;
   if (path.size() < 2 || controls.blur_amount == 0) return rgba;
   if (c.premultiplied)
     for (size_t i = 0; i + pb <= rgba.size(); i += pb) Unpremultiply(&rgba[i], d);
+  // Hidden colour: alpha 0 (either float zero) with colour bits other than 0.
+  std::vector<bool> hidden(rgba.size() / static_cast<size_t>(pb), false);
+  if (!controls.keep_hidden_colour) {
+    for (size_t i = 0; i < hidden.size(); ++i) {
+      unsigned char* px = &rgba[i * static_cast<size_t>(pb)];
+      if (ReadChannel(px + 3 * cb, d) != 0) continue;
+      hidden[i] = std::any_of(px, px + 3 * cb, [](unsigned char b) { return b != 0; });
+      std::fill(px, px + 3 * cb, static_cast<unsigned char>(0));
+    }
+  }
 
   HostImage input(EngineDepth(d), w, h), output(EngineDepth(d), w, h);
   for (int r = 0; r < h; ++r)
@@ -184,6 +196,11 @@ std::vector<unsigned char> ModuleRender(EffectMainProc effect_main, const Render
       unsigned char* to = &result[(static_cast<size_t>(h - 1 - r) * w + x) * pb];
       std::memcpy(to, from + cb, 3 * cb);
       std::memcpy(to + 3 * cb, from, cb);
+      const size_t index = static_cast<size_t>(h - 1 - r) * w + x;
+      if (hidden[index] && std::memcmp(to, &rgba[index * pb], static_cast<size_t>(pb)) == 0) {
+        std::memcpy(to, &stored[index * pb], static_cast<size_t>(pb));
+        continue;
+      }
       if (c.premultiplied) Premultiply(to, d);
     }
   return result;

@@ -21,6 +21,7 @@ struct Controls {
   double smoothness = 0.5, taper = 10;
   int samples = 16;
   bool dynamic_sampling = true, reverse = false, bidirectional = false, ignore_alpha = false;
+  bool keep_hidden_colour = false;  // the bundle's own switch; the module has none
 };
 
 // A path vertex and its two handles, absolute canonical positions.
@@ -60,7 +61,9 @@ OfxRectD CanonicalRod(const OfxRectI& bounds, double s);
 // What the bundle's Output must hold for the case: the module's render of the same pixels (rows
 // from the top, ARGB) with the path mapped into its layer and the controls given as they are,
 // at the downsample factor scale_num/scale_den, mapped back to rows bottom-up RGBA. Premultiplied
-// sources are unpremultiplied before and premultiplied after. `controls` may differ from the
+// sources are unpremultiplied before and premultiplied after. Unless `controls` keep hidden
+// colour, the renderer's rule applies: colour under alpha 0 reaches the module as 0, and a pixel
+// so changed that the module leaves as it got it comes back as the source held it. `controls` may differ from the
 // case's (keyframed values at the case's time). Fewer than two vertices or Blur Amount 0 give the
 // source unchanged.
 std::vector<unsigned char> ModuleRender(EffectMainProc effect_main, const RenderCase& c, const Image& source,

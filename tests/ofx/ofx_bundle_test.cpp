@@ -57,10 +57,18 @@ TEST(OfxBinary, ExportsThePluginRecordAndTakesTheHost) {
   EXPECT_EQ(p->apiVersion, 1);
   EXPECT_STREQ(p->pluginIdentifier, "org.smeartrace.Smeartrace");
   EXPECT_EQ(p->pluginVersionMajor, 1u);
-  EXPECT_EQ(p->pluginVersionMinor, 0u);
+  EXPECT_EQ(p->pluginVersionMinor, 1u);
   // Suites are fetched from Load on, never in OfxSetHost or setHost.
   EXPECT_TRUE(host.fetches.empty());
   ASSERT_TRUE(host.LoadAndDescribe(error)) << error;
+  // What the bundle uses, each fetched once; no memory suite: its memory comes from the C++
+  // runtime, which a host's purge cannot reach.
+  std::vector<std::string> fetched;
+  for (const auto& [name, version] : host.fetches) fetched.push_back(name + " " + std::to_string(version));
+  std::sort(fetched.begin(), fetched.end());
+  EXPECT_EQ(fetched, (std::vector<std::string>{"OfxDrawSuite 1", "OfxImageEffectSuite 1", "OfxInteractSuite 1",
+                                               "OfxMessageSuite 1", "OfxMultiThreadSuite 1", "OfxParameterSuite 1",
+                                               "OfxProgressSuite 1", "OfxPropertySuite 1"}));
   EXPECT_TRUE(host.misuse.empty()) << Join(host.misuse);
   EXPECT_EQ(host.Unload(), kOfxStatOK);
 }
@@ -145,6 +153,14 @@ TEST(OfxDescribe, ControlsWithTheModulesNamesRangesAndDefaults) {
       EXPECT_EQ(p->type, row.type);
       EXPECT_EQ(p->props.GetString("OfxPropLabel"), row.label);
       EXPECT_EQ(NumberProp(p->props, "OfxParamPropDefault"), row.default_value);
+      // Short and long labels written by the plug-in, not left to the host's script name.
+      const std::vector<std::string>& written = p->props.written();
+      for (const char* label : {"OfxPropShortLabel", "OfxPropLongLabel"}) {
+        EXPECT_EQ(p->props.GetString(label), row.label) << label;
+        EXPECT_NE(std::find(written.begin(), written.end(), label), written.end()) << label << " not written";
+      }
+      // Every control animates, as the module's do in its host; booleans only when asked to.
+      EXPECT_EQ(p->props.GetInt("OfxParamPropAnimates"), 1);
       if (std::string(row.type) == kParamTypeBoolean) continue;
       EXPECT_EQ(NumberProp(p->props, "OfxParamPropMin"), row.min);
       EXPECT_EQ(NumberProp(p->props, "OfxParamPropMax"), row.max);
@@ -154,6 +170,47 @@ TEST(OfxDescribe, ControlsWithTheModulesNamesRangesAndDefaults) {
         EXPECT_EQ(p->props.GetInt("OfxParamPropDigits"), row.digits);
       }
     }
+  }
+}
+
+TEST(OfxDescribe, KeepHiddenColourFollowsTheThirteenControls) {
+  auto host = LoadedHost();
+  ASSERT_TRUE(host);
+  for (const char* context : kContexts) {
+    SCOPED_TRACE(context);
+    Effect* e = host->context_descriptor(context);
+    ASSERT_NE(e, nullptr);
+    Param* p = e->param("keep_hidden_colour");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->type, kParamTypeBoolean);
+    EXPECT_EQ(p->props.GetString("OfxPropLabel"), "Keep Hidden Colour");
+    EXPECT_EQ(p->props.GetInt("OfxParamPropDefault"), 0);
+    EXPECT_EQ(p->props.GetInt("OfxParamPropAnimates"), 0);
+    EXPECT_EQ(p->props.GetString("OfxParamPropParent"), "");
+    // Defined right after the last control (Ignore Alpha) and before the path's group.
+    std::vector<std::string> order;
+    for (const auto& param : e->params()) order.push_back(param->name);
+    const auto at = std::find(order.begin(), order.end(), "keep_hidden_colour");
+    ASSERT_NE(at, order.end());
+    ASSERT_NE(at, order.begin());
+    EXPECT_EQ(*(at - 1), "ignore_alpha");
+    ASSERT_NE(at + 1, order.end());
+    EXPECT_EQ(*(at + 1), "path");
+  }
+}
+
+TEST(OfxInstance, SaysItTakesNoTilesWhateverTheHostsDefault) {
+  for (const bool host_default : {false, true}) {
+    SCOPED_TRACE(host_default ? "instance starts with the host's default" : "instance copies the descriptor");
+    auto host = std::make_unique<OfxTestHost>();
+    host->instance_tiles_from_host_default = host_default;
+    std::string error;
+    ASSERT_TRUE(host->Open(SMEARTRACE_OFX_BUNDLE, error) && host->LoadAndDescribe(error)) << error;
+    Effect* e = nullptr;
+    ASSERT_EQ(host->CreateInstance(kContextFilter, &e), kOfxStatOK);
+    EXPECT_EQ(e->props.GetInt("OfxImageEffectPropSupportsTiles"), 0);
+    EXPECT_EQ(host->DestroyInstance(e), kOfxStatOK);
+    EXPECT_TRUE(host->misuse.empty()) << Join(host->misuse);
   }
 }
 
@@ -192,6 +249,12 @@ TEST(OfxDescribe, PathParametersUnderTheirGroup) {
     EXPECT_EQ(count->props.GetInt("OfxParamPropMax"), 32);
     EXPECT_EQ(count->props.GetInt("OfxParamPropDefault"), 0);
     EXPECT_EQ(e->param("path_closed")->props.GetInt("OfxParamPropDefault"), 0);
+    EXPECT_EQ(e->param("path_closed")->props.GetInt("OfxParamPropAnimates"), 1);
+    const std::vector<std::string> labelled = {"path", "path_closed", "path_data", VertexName(7, "_in")};
+    for (const std::string& name : labelled)
+      for (const char* label : {"OfxPropShortLabel", "OfxPropLongLabel"})
+        EXPECT_EQ(e->param(name)->props.GetString(label), e->param(name)->props.GetString("OfxPropLabel"))
+            << name << " " << label;
     Param* data = e->param("path_data");
     EXPECT_EQ(data->props.GetString("OfxParamPropStringMode"), "OfxParamStringIsMultiLine");
     EXPECT_EQ(data->props.GetInt("OfxParamPropAnimates"), 0);
@@ -249,7 +312,6 @@ TEST(OfxRender, EqualsTheModulesRenderBitForBit) {
     EXPECT_TRUE(got == expected) << "the bundle's pixels differ from the module's";
     EXPECT_TRUE(host->misuse.empty()) << Join(host->misuse);
     EXPECT_EQ(host->images_outstanding, 0);
-    EXPECT_EQ(host->memory_outstanding, 0);
     EXPECT_TRUE(host->messages.empty());
   }
 }
@@ -384,6 +446,7 @@ TEST(OfxIdentity, NoPathOrNoBlurPassesTheSourceThrough) {
     int vertices;
     double blur;
     bool identity;
+    double start_blur = 100, end_blur = 100;
   };
   const Case cases[] = {
       {"no path", 0, 100, true},
@@ -391,6 +454,9 @@ TEST(OfxIdentity, NoPathOrNoBlurPassesTheSourceThrough) {
       {"Blur Amount 0", 3, 0, true},
       {"a path and a blur", 3, 2, false},
       {"two vertices", 2, 2, false},
+      {"Start Blur and End Blur 0", 3, 2, true, 0, 0},
+      {"Start Blur 0 only", 3, 2, false, 0, 100},
+      {"End Blur 0 only", 3, 2, false, 100, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -402,6 +468,8 @@ TEST(OfxIdentity, NoPathOrNoBlurPassesTheSourceThrough) {
     c.path = SPath();
     c.path.resize(static_cast<size_t>(k.vertices));
     c.controls.blur_amount = k.blur;
+    c.controls.start_blur = k.start_blur;
+    c.controls.end_blur = k.end_blur;
     const std::shared_ptr<Image> source = MakeSource(c);
     host->Connect(e, kSourceClip, std::make_shared<Image>(*source), CanonicalRod(c.bounds, 1));
     host->Connect(e, kOutputClip, std::make_shared<Image>(Depth::kByte, c.bounds), CanonicalRod(c.bounds, 1));
@@ -420,46 +488,65 @@ TEST(OfxIdentity, NoPathOrNoBlurPassesTheSourceThrough) {
       }
     }
     EXPECT_EQ(host->DestroyInstance(e), kOfxStatOK);
-    // A host that renders anyway gets the source back.
-    if (k.identity) {
-      auto fresh = LoadedHost();
-      ASSERT_TRUE(fresh);
-      std::string error;
-      EXPECT_TRUE(BundleRender(*fresh, c, *source, error) == source->Pixels()) << error;
-    }
+    // A host that renders anyway gets the source back (the engine leaves every pixel); a render
+    // that smears changes it.
+    auto fresh = LoadedHost();
+    ASSERT_TRUE(fresh);
+    std::string error;
+    EXPECT_EQ(BundleRender(*fresh, c, *source, error) == source->Pixels(), k.identity) << error;
   }
 }
 
 // ---- Hostile values -------------------------------------------------------------------------------
 
-TEST(OfxHostile, RenderNeverCrashesAndSaysSoOrLeavesTheImage) {
-  // `rendering_ok`: a value a host could clamp, so a render of it is an answer too.
+TEST(OfxHostile, RenderNeverCrashesAndAnswersAsPromised) {
+  // What each value gets: a warning with the image left as it was (both), a render (a value a
+  // host could hold: counts beyond the range mean the nearest end, large values render), or the
+  // image left without a word (nothing to smear: no path, or one whose samples all lie beyond
+  // reach; or nothing to write).
+  enum class Answer { kWarnsAndLeaves, kRenders, kLeavesSilently };
   struct Case {
     const char* name;
     void (*adjust)(RenderCase&);
     void (*params)(Effect*);
     double scale;  // the render scale handed to Render
-    bool rendering_ok = false;
+    Answer answer;
+    const char* words = "";  // in the warning
   };
+  const auto none = [](RenderCase&) {};
   const Case cases[] = {
-      {"vertex count 33", [](RenderCase&) {}, [](Effect* e) { e->SetValue("path_vertex_count", {33}); }, 1, true},
-      {"vertex count 1000", [](RenderCase&) {}, [](Effect* e) { e->SetValue("path_vertex_count", {1000}); }, 1, true},
-      {"vertex count -1", [](RenderCase&) {}, [](Effect* e) { e->SetValue("path_vertex_count", {-1}); }, 1},
-      {"NaN vertex", [](RenderCase&) {}, [](Effect* e) { e->SetValue(VertexName(2), {NAN, NAN}); }, 1},
-      {"NaN handle", [](RenderCase&) {}, [](Effect* e) { e->SetValue(VertexName(1, "_out"), {NAN, 3}); }, 1},
-      {"huge coordinates", [](RenderCase&) {},
+      {"vertex count 33", none, [](Effect* e) { e->SetValue("path_vertex_count", {33}); }, 1, Answer::kRenders},
+      {"vertex count 1000", none, [](Effect* e) { e->SetValue("path_vertex_count", {1000}); }, 1, Answer::kRenders},
+      {"vertex count -1", none, [](Effect* e) { e->SetValue("path_vertex_count", {-1}); }, 1, Answer::kLeavesSilently},
+      {"NaN vertex", none, [](Effect* e) { e->SetValue(VertexName(2), {NAN, NAN}); }, 1, Answer::kWarnsAndLeaves,
+       "a vertex of the path is not a finite number"},
+      {"NaN handle", none, [](Effect* e) { e->SetValue(VertexName(1, "_out"), {NAN, 3}); }, 1,
+       Answer::kWarnsAndLeaves, "a vertex of the path is not a finite number"},
+      {"infinite coordinates", none, [](Effect* e) { e->SetValue(VertexName(2), {INFINITY, -INFINITY}); }, 1,
+       Answer::kWarnsAndLeaves, "a vertex of the path is not a finite number"},
+      {"huge coordinates", none,
        [](Effect* e) {
          e->SetValue(VertexName(1), {1e300, -1e300});
          e->SetValue(VertexName(3, "_in"), {-1e308, 1e308});
        },
-       1},
-      {"infinite coordinates", [](RenderCase&) {},
-       [](Effect* e) { e->SetValue(VertexName(2), {INFINITY, -INFINITY}); }, 1},
-      {"Blur Amount beyond its range", [](RenderCase&) {}, [](Effect* e) { e->SetValue("blur_amount", {1e9}); }, 1, true},
-      {"Samples beyond its range", [](RenderCase&) {}, [](Effect* e) { e->SetValue("samples", {1 << 30}); }, 1, true},
-      {"render scale 0", [](RenderCase&) {}, [](Effect*) {}, 0},
-      {"an image of 0 pixels", [](RenderCase& c) { c.bounds = {5, 5, 5, 5}; }, [](Effect*) {}, 1},
-      {"an image of 0 rows", [](RenderCase& c) { c.bounds = {0, 5, 24, 5}; }, [](Effect*) {}, 1},
+       1, Answer::kLeavesSilently},
+      {"Blur Amount beyond its range", none, [](Effect* e) { e->SetValue("blur_amount", {1e9}); }, 1, Answer::kRenders},
+      {"Samples beyond its range", none, [](Effect* e) { e->SetValue("samples", {1 << 30}); }, 1, Answer::kRenders},
+      {"Blur Amount NaN", none, [](Effect* e) { e->SetValue("blur_amount", {NAN}); }, 1, Answer::kWarnsAndLeaves,
+       "Blur Amount is not a finite number"},
+      {"Blur Amount infinite", none, [](Effect* e) { e->SetValue("blur_amount", {INFINITY}); }, 1,
+       Answer::kWarnsAndLeaves, "Blur Amount is not a finite number"},
+      {"Start Blur minus infinity", none, [](Effect* e) { e->SetValue("start_blur", {-INFINITY}); }, 1,
+       Answer::kWarnsAndLeaves, "Start Blur is not a finite number"},
+      {"Smoothness NaN", none, [](Effect* e) { e->SetValue("smoothness", {NAN}); }, 1, Answer::kWarnsAndLeaves,
+       "Smoothness is not a finite number"},
+      {"Taper infinite", none, [](Effect* e) { e->SetValue("taper", {INFINITY}); }, 1, Answer::kWarnsAndLeaves,
+       "Taper is not a finite number"},
+      {"render scale 0", none, [](Effect*) {}, 0, Answer::kWarnsAndLeaves, "render at scale"},
+      {"an image of 0 pixels", [](RenderCase& c) { c.bounds = {5, 5, 5, 5}; }, [](Effect*) {}, 1,
+       Answer::kLeavesSilently},
+      {"an image of 0 rows", [](RenderCase& c) { c.bounds = {0, 5, 24, 5}; }, [](Effect*) {}, 1,
+       Answer::kLeavesSilently},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -479,23 +566,33 @@ TEST(OfxHostile, RenderNeverCrashesAndSaysSoOrLeavesTheImage) {
     host->Connect(e, kOutputClip, output, CanonicalRod(c.bounds, 1));
     SetControlsAndPath(*host, e, c.controls, c.path, false);
     k.params(e);
-    const OfxStatus s = host->Render(e, 0, k.scale, k.scale, c.bounds);
-    const bool said_so = !host->messages.empty();
+    EXPECT_EQ(host->Render(e, 0, k.scale, k.scale, c.bounds), kOfxStatOK);
     const std::vector<unsigned char> after = output->Pixels();
-    const bool unchanged = after == before || after == source->Pixels();
-    EXPECT_TRUE(said_so || (s == kOfxStatOK && (unchanged || k.rendering_ok)))
-        << "status " << s << ", no message, and the output is neither the source nor left alone";
-    if (s == kOfxStatFailed) {
-      EXPECT_TRUE(said_so) << "kOfxStatFailed without a message";
+    switch (k.answer) {
+      case Answer::kWarnsAndLeaves:
+        ASSERT_EQ(host->messages.size(), 1u);
+        EXPECT_EQ(host->messages[0].type, "OfxMessageWarning");
+        EXPECT_NE(host->messages[0].text.find(k.words), std::string::npos) << host->messages[0].text;
+        EXPECT_TRUE(after == source->Pixels()) << "the image was not left as it was";
+        break;
+      case Answer::kRenders:
+        EXPECT_TRUE(host->messages.empty()) << host->messages[0].text;
+        EXPECT_TRUE(after != before && after != source->Pixels()) << "not rendered";
+        break;
+      case Answer::kLeavesSilently:
+        EXPECT_TRUE(host->messages.empty()) << host->messages[0].text;
+        EXPECT_TRUE(after == source->Pixels());
+        break;
     }
     EXPECT_EQ(host->images_outstanding, 0);
+    EXPECT_TRUE(host->misuse.empty()) << Join(host->misuse);
     EXPECT_EQ(host->DestroyInstance(e), kOfxStatOK);
   }
 }
 
 TEST(OfxHostile, VertexCountsBeyondTheRangeRenderAsTheNearestEndOrNotAtAll) {
-  // A count above 32 can only mean all 32 vertices; one below 0 none. The bundle either renders
-  // that, passes the source through, or says why it does neither.
+  // A count above 32 can only mean all 32 vertices, and the bundle renders them; one below 0 means
+  // none, and the image is left as it was.
   struct Case {
     const char* name;
     int count;
@@ -518,14 +615,18 @@ TEST(OfxHostile, VertexCountsBeyondTheRangeRenderAsTheNearestEndOrNotAtAll) {
     });
     std::vector<Vertex> meant = c.path;
     meant.resize(static_cast<size_t>(k.meant));
-    const bool as_meant = got == ModuleRender(ModuleMain(), c, *source, c.controls, meant);
-    const bool passed_through = got == source->Pixels();
-    EXPECT_TRUE(as_meant || passed_through || !host->messages.empty()) << error;
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_TRUE(host->messages.empty());
+    if (k.meant >= 2) {
+      EXPECT_TRUE(got == ModuleRender(ModuleMain(), c, *source, c.controls, meant)) << "not the nearest end";
+    } else {
+      EXPECT_TRUE(got == source->Pixels()) << "fewer than two vertices, yet the image changed";
+    }
   }
 }
 
 // The path-data buttons with data the parser cannot take.
-TEST(OfxHostile, BrokenPathDataLeavesThePathOrSaysWhy) {
+TEST(OfxHostile, BrokenPathDataLeavesThePathAndSaysWhy) {
   const char* const cases[][2] = {
       {"empty", ""},
       {"letters only", "hello world"},
@@ -554,15 +655,17 @@ TEST(OfxHostile, BrokenPathDataLeavesThePathOrSaysWhy) {
     e->SetText("path_data", data);
     host->ChangeParam(e, "path_data");
     const size_t writes_before = host->param_writes.size();
+    EXPECT_TRUE(host->messages.empty()) << host->messages[0].text;
+    host->messages.clear();
     host->ChangeParam(e, "path_from_data");
     const bool path_unchanged = e->param("path_vertex_count")->value == std::vector<double>{3} &&
                                 e->param(VertexName(2))->value == std::vector<double>{12, 8};
-    const bool said_so = !host->messages.empty();
-    EXPECT_TRUE(said_so || path_unchanged || host->param_writes.size() > writes_before)
-        << "neither a message, nor the path left, nor a path written";
-    if (!said_so) {
-      EXPECT_TRUE(path_unchanged) << "the path changed without a word about the broken data";
-    }
+    // Both: the reason in one error message, and the path as it was, untouched.
+    ASSERT_EQ(host->messages.size(), 1u);
+    EXPECT_EQ(host->messages[0].type, "OfxMessageError");
+    EXPECT_NE(host->messages[0].text.find("Path data"), std::string::npos) << host->messages[0].text;
+    EXPECT_TRUE(path_unchanged);
+    EXPECT_EQ(host->param_writes.size(), writes_before) << "parameters written for broken data";
     EXPECT_TRUE(host->misuse.empty()) << Join(host->misuse);
     EXPECT_EQ(host->DestroyInstance(e), kOfxStatOK);
   }

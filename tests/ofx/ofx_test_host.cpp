@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
 
 namespace smeartrace::ofx_host {
 
@@ -49,6 +52,23 @@ void Resize(Property& p, size_t n) {
 }
 
 }  // namespace
+
+// MXCSR bit 15 is flush-to-zero and bit 6 denormals-are-zero (the processor's manual).
+constexpr unsigned kFlushToZeroBits = 0x8040;
+
+void FlushDenormalsOnThisThread() {
+#if defined(__x86_64__) || defined(_M_X64)
+  _mm_setcsr(_mm_getcsr() | kFlushToZeroBits);
+#endif
+}
+
+bool ThisThreadFlushesDenormals() {
+#if defined(__x86_64__) || defined(_M_X64)
+  return (_mm_getcsr() & kFlushToZeroBits) == kFlushToZeroBits;
+#else
+  return false;
+#endif
+}
 
 PropertySet& PropertySet::Int(const std::string& name, std::vector<int> values, bool variable, bool host_only) {
   Property p;
@@ -465,13 +485,20 @@ OfxStatus SetOne(OfxPropertySetHandle h, const char* name, int index, V value) {
   PropertySet* set = Props(h, "propSet");
   return set ? set->Set(name, index, T, &value) : kOfxStatErrBadHandle;
 }
+// One value read, answered by the host's stand-in when it has one and takes the read.
+OfxStatus Read(PropertySet& set, const char* name, int index, PropType type, void* value) {
+  OfxStatus status = kOfxStatOK;
+  if (g_host->read_answer && g_host->read_answer(set, name ? name : "", index, type, value, status)) return status;
+  return set.Get(name, index, type, value);
+}
+
 template <PropType T, typename V>
 OfxStatus GetOne(OfxPropertySetHandle h, const char* name, int index, V* value) {
   Lock lock(g_host->lock());
   PropertySet* set = Props(h, "propGet");
   if (!set) return kOfxStatErrBadHandle;
   if (!value) return kOfxStatErrValue;
-  return set->Get(name, index, T, value);
+  return Read(*set, name, index, T, value);
 }
 template <PropType T, typename V>
 OfxStatus SetN(OfxPropertySetHandle h, const char* name, int count, const V* values) {
@@ -492,7 +519,7 @@ OfxStatus GetN(OfxPropertySetHandle h, const char* name, int count, V* values) {
   if (!set) return kOfxStatErrBadHandle;
   if (count < 0 || (count > 0 && !values)) return kOfxStatErrBadIndex;
   for (int i = 0; i < count; ++i)
-    if (OfxStatus s = set->Get(name, i, T, &values[i]); s != kOfxStatOK) return s;
+    if (OfxStatus s = Read(*set, name, i, T, &values[i]); s != kOfxStatOK) return s;
   return kOfxStatOK;
 }
 
@@ -520,7 +547,10 @@ OfxStatus PropReset(OfxPropertySetHandle h, const char* n) {
 OfxStatus PropGetDimension(OfxPropertySetHandle h, const char* n, int* count) {
   Lock lock(g_host->lock());
   PropertySet* set = Props(h, "propGetDimension");
-  return set ? set->GetDimension(n, count) : kOfxStatErrBadHandle;
+  if (!set) return kOfxStatErrBadHandle;
+  OfxStatus status = kOfxStatOK;
+  if (count && g_host->dimension_answer && g_host->dimension_answer(*set, n ? n : "", *count, status)) return status;
+  return set->GetDimension(n, count);
 }
 
 const OfxPropertySuiteV1 kPropertySuite = {
@@ -667,7 +697,14 @@ OfxStatus ClipGetRegionOfDefinition(OfxImageClipHandle h, OfxTime, OfxRectD* bou
   *bounds = c->rod;
   return kOfxStatOK;
 }
-int Abort(OfxImageEffectHandle) { return g_host->abort_flag; }
+int Abort(OfxImageEffectHandle) {
+  Lock lock(g_host->lock());
+  const int poll = ++g_host->abort_polls;
+  if (g_host->abort_flag) return g_host->abort_flag;
+  if (g_host->abort_at_poll >= 0 && poll >= g_host->abort_at_poll) return 1;
+  if (g_host->abort_after_updates >= 0 && g_host->progress_updates >= g_host->abort_after_updates) return 1;
+  return 0;
+}
 
 struct MemoryBlock {
   void* raw = nullptr;
@@ -1010,8 +1047,10 @@ OfxStatus MultiThread(OfxThreadFunctionV1* func, unsigned int n, void* arg) {
   std::vector<std::thread> threads;
   const std::string action = t_action;
   const double sx = t_scale_x, sy = t_scale_y;
+  const bool flush = g_host->flush_denormals;
   for (unsigned i = 0; i < count; ++i)
     threads.emplace_back([=] {
+      if (flush) FlushDenormalsOnThisThread();
       g_thread_index = i;
       g_spawned = true;
       t_action = action, t_scale_x = sx, t_scale_y = sy;
@@ -1145,6 +1184,8 @@ OfxStatus ProgressUpdate(void*, double p) {
   Lock lock(g_host->lock());
   if (!(p >= 0 && p <= 1)) g_host->Misuse("progressUpdate outside 0..1");
   g_host->progress.push_back("update " + std::to_string(p));
+  const int update = ++g_host->progress_updates;
+  if (g_host->progress_no_at_update >= 0 && update >= g_host->progress_no_at_update) return kOfxStatReplyNo;
   return kOfxStatOK;
 }
 OfxStatus ProgressEnd(void*) {
@@ -1327,6 +1368,7 @@ const void* OfxTestHost::FetchSuite(const char* name, int version) {
     Misuse("fetchSuite(" + n + ") outside Load..Unload");
     return nullptr;
   }
+  if (left_out_suites.count(n)) return nullptr;
   if (n == "OfxPropertySuite" && version == 1) return &kPropertySuite;
   if (n == "OfxImageEffectSuite" && version == 1) return &kImageEffectSuite;
   if (n == "OfxParameterSuite" && version == 1) return &kParameterSuite;
@@ -1465,6 +1507,8 @@ OfxStatus OfxTestHost::CreateInstance(const std::string& context, Effect** out) 
   if (!d) return kOfxStatErrUnknown;
   auto e = std::make_unique<Effect>(true, context);
   e->props = d->props;
+  // Some hosts give an instance their own default for tiles instead of the descriptor's.
+  if (instance_tiles_from_host_default) e->props.Int("OfxImageEffectPropSupportsTiles", {1});
   e->props.set_kind("effect instance");
   e->props.String("OfxPropType", {"OfxTypeImageEffectInstance"}, false, true);
   e->props.Pointer("OfxPropInstanceData", nullptr);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -206,6 +207,12 @@ struct DrawCall {
 
 // ---- The host ----------------------------------------------------------------------------------
 
+// Sets flush-to-zero and denormals-are-zero on the calling thread, as some hosts run their
+// threads (x86-64; elsewhere nothing).
+void FlushDenormalsOnThisThread();
+// Whether the calling thread's float state flushes denormals (results and inputs).
+bool ThisThreadFlushesDenormals();
+
 class OfxTestHost {
  public:
   OfxTestHost();
@@ -252,6 +259,26 @@ class OfxTestHost {
 
   // ---- What the host does ----
   int abort_flag = 0;
+  // abort() answers 1 from its nth call on (counted from 1), or once progressUpdate has been
+  // called n times; -1: never.
+  int abort_at_poll = -1;
+  int abort_after_updates = -1;
+  // progressUpdate answers kOfxStatReplyNo (cancel) from its nth call on; -1: never.
+  int progress_no_at_update = -1;
+  // Suites fetchSuite does not hand out, by name ("OfxProgressSuite"), as a host without them.
+  std::set<std::string> left_out_suites;
+  // Stand-ins for the property suite's answers to the plug-in's reads (a fuzzer's faults): each is
+  // asked first and returns true with `status` set (and, for numbers and strings, the value
+  // written) when it answers instead of the set.
+  std::function<bool(const PropertySet& set, const std::string& name, int index, PropType type, void* value,
+                     OfxStatus& status)>
+      read_answer;
+  std::function<bool(const PropertySet& set, const std::string& name, int& count, OfxStatus& status)>
+      dimension_answer;
+  // An instance starts with SupportsTiles 1 (the host's default), not the descriptor's value.
+  bool instance_tiles_from_host_default = false;
+  // Threads launched by multiThread run with flush-to-zero and denormals-are-zero set.
+  bool flush_denormals = false;
   double current_time = 0;
 
   // ---- Records ----
@@ -264,6 +291,8 @@ class OfxTestHost {
   std::vector<std::string> edits;                       // "begin <label>" / "end"
   std::vector<DrawCall> draw_calls;
   std::vector<std::string> progress;
+  int abort_polls = 0;        // calls of abort()
+  int progress_updates = 0;   // calls of progressUpdate
   int images_outstanding = 0;  // fetched and not released
   int memory_outstanding = 0;  // allocations not freed (both memory suites)
   int threads_launched = 0;

@@ -1,12 +1,13 @@
 // The Windows bundle under Wine: our test host loads Contents/Win64/Smeartrace.ofx, checks its
 // record and what it describes, renders every shared case and compares each with the Windows
-// module's render of the same pixels in the same process. A plain program (the cross build has
+// module's render of the same pixels in the same process, then runs the shared host checks. A plain program (the cross build has
 // no GoogleTest): one line per check, exit status 1 if any failed.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bundle_renders.h"
+#include "host_checks.h"
 #include "module_library.h"
 #include "render_cases.h"
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     if (!loaded) return 1;
     const OfxPlugin* p = host.plugin();
     Report("plug-in record", std::string(p->pluginIdentifier) == "org.smeartrace.Smeartrace" && p->apiVersion == 1 &&
-                                 p->pluginVersionMajor == 1 && p->pluginVersionMinor == 0);
+                                 p->pluginVersionMajor == 1 && p->pluginVersionMinor == 1);
     Report("exports", host.exports_found.size() == 3);
     Effect* filter = host.context_descriptor(kContextFilter);
     Effect* general = host.context_descriptor(kContextGeneral);
@@ -103,6 +104,11 @@ int main(int argc, char** argv) {
       Report("identity without a path", false, error);
     }
   }
+
+  // Hidden colour, abort and progress, missing suites, flushing host threads, concurrent renders.
+  for (const auto group : {HiddenColourChecks, AbortAndProgressChecks, MissingSuiteChecks, FloatStateChecks,
+                           ConcurrentRenderChecks})
+    for (const CheckResult& r : group(bundle, module.effect_main)) Report(r.name, r.ok, r.ok ? "" : r.why);
 
   std::printf("%d failed\n", failures);
   return failures == 0 ? 0 : 1;

@@ -1,11 +1,13 @@
 # The bundle's checks in the windows preset (included by windows/CMakeLists.txt after
 # its Wine set-up): our test host built as a Windows program loads Contents/Win64/Smeartrace.ofx and
-# compares every shared render case with the Windows module's render in the same process.
+# compares every shared render case with the Windows module's render in the same process, then
+# runs the shared host checks (host_checks.h).
 set(ofx_tests ${PROJECT_SOURCE_DIR}/tests/ofx)
 add_executable(smeartrace_ofx_wine_check
   ${ofx_tests}/ofx_wine_check.cpp
   ${ofx_tests}/ofx_test_host.cpp
   ${ofx_tests}/bundle_renders.cpp
+  ${ofx_tests}/host_checks.cpp
   ${PROJECT_SOURCE_DIR}/tests/host/recording_host.cpp)
 target_include_directories(smeartrace_ofx_wine_check PRIVATE ${ofx_tests} ${PROJECT_SOURCE_DIR}/tests/host
                            ${PROJECT_SOURCE_DIR}/tests/module)
