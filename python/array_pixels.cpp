@@ -32,26 +32,6 @@ const std::byte* Element(const StridedPixels& s, int32_t y, int32_t x, int32_t c
   return s.data + y * s.strides[0] + x * s.strides[1] + c * s.strides[2];
 }
 
-// Colour multiplied by alpha as the renderer writes a premultiplied file: floats by the shared
-// Premultiply; whole numbers as its writer does it, in float (each channel times 1/full scale,
-// colour times alpha) and back to whole numbers by adding a half and cutting off, as OpenImageIO
-// converts. At 8 bits that equals Premultiply; at 16 bits the float product is off by up to about
-// 0.01, so a value whose exact product lies that near a half rounds the other way.
-template <class T>
-void PremultiplyAsWritten(T* argb) {
-  if constexpr (std::is_floating_point_v<T>) {
-    Premultiply(argb);
-  } else {
-    const float full = static_cast<float>(kChannelFullScale<T>);
-    const float scale = 1.0f / full;
-    const float alpha = static_cast<float>(argb[0]) * scale;
-    for (int c = 1; c < 4; ++c) {
-      const float value = static_cast<float>(argb[c]) * scale * alpha;
-      argb[c] = static_cast<T>(std::clamp(value * full + 0.5f, 0.0f, full));
-    }
-  }
-}
-
 template <class T>
 void ReadAs(const StridedPixels& source, bool premultiplied, preview::ArgbImage& image) {
   const T opaque = static_cast<T>(preview::ChannelMax(source.depth));
@@ -78,7 +58,7 @@ void WriteAs(const StridedPixels& source, const preview::ArgbImage& handed, cons
         continue;
       }
       T argb[4] = {after[0], after[1], after[2], after[3]};
-      if (premultiplied && source.channels == 4) PremultiplyAsWritten(argb);
+      if (premultiplied && source.channels == 4) Premultiply(argb);
       const T rgba[4] = {argb[1], argb[2], argb[3], argb[0]};
       std::memcpy(target, rgba, channels * sizeof(T));
     }
