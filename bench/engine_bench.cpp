@@ -4,7 +4,9 @@
 // and a twelve-vertex curved path at Samples 64. bench/ratios.py turns the JSON into ratios.
 // Each case reports extra_bytes_per_px: the heap a render adds beyond its two images, at its peak.
 // --vector-isa=best|avx2|baseline|scalar and --threads=N set the fast schedule's vector path and
-// thread count (default: the widest path, every core).
+// thread count (default: the widest path, every core). The machine's own gather rate for the
+// blur's access pattern (gather_rate.cpp) runs in the same program, and each blur case reports the
+// samples it gathers per second beside it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "fast/blur_bands.h"
 #include "fast/smoothing_bands.h"
 #include "fast/vector_loops.h"
+#include "gather_rate.h"
 #include "field_smoothing.h"
 #include "heap_meter.h"
 #include "pixel_adapters.h"
@@ -152,6 +155,14 @@ void BM_Blur(benchmark::State& state, Size size, Scene scene, bool fast) {
     if (fast) fast::BlurBands<Adapter>(field, vin, vout, s, c, loops, pool);
     else BlurRows<Adapter>(field, vin, vout, s, c, 0, h, nullptr);
   }
+  // Samples the pass gathers, from each pixel's plan: its rate beside the machine's gather rate.
+  double samples = 0.0;
+  for (size_t i = 0; i < field.u.size(); ++i) {
+    PixelPlan plan;
+    if (PlanPixel(c, s, field.dir[i].dir_x, field.dir[i].dir_y, field.u[i], plan)) samples += plan.n;
+  }
+  state.counters["samples_per_s"] =
+      benchmark::Counter(samples * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 template <PixelDepth Depth>
@@ -249,6 +260,7 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   smeartrace::RegisterAll(small);
+  smeartrace::bench::RegisterGatherRate(small, smeartrace::g_threads);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -12,8 +12,11 @@ struct ResourceLimits {
   // holds about 3.5 GB at its peak (the file's pixels, input and output; the engine keeps only a
   // few rows of direction field at a time).
   uint64_t max_pixels = 40'000'000;
-  // Far beyond any drawn mask; each vertex costs the engine up to 300 path samples.
-  uint64_t max_path_vertices = 100'000;
+  // Far beyond any drawn mask, and where a 1080p render still takes seconds: each vertex costs
+  // the engine up to 300 path samples (about 50 bytes each at the peak), and the direction field
+  // of 10,000 vertices took 22x that of 12 vertices, of 100,000 vertices 215x (bench/
+  // dense_path_bench, README "Speed"). Paths beyond a million samples are warned about.
+  uint64_t max_path_vertices = 20'000;
 };
 
 }  // namespace smeartrace::cli

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "field_picture.h"
+#include "path_cost.h"
 
 namespace smeartrace::cli {
 namespace {
@@ -76,12 +77,18 @@ bool LooksNormalised(std::span<const PF_PathVertex> vertices, int32_t width, int
 std::vector<std::string> PathWarnings(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,
                                       const BlurSettings& settings) {
   std::vector<std::string> warnings;
-  if (RenderPathPoints(vertices, width, height, settings).empty()) {
+  const size_t samples = RenderPathPoints(vertices, width, height, settings).size();
+  if (samples == 0) {
     warnings.push_back("the path has zero length, so the render leaves the image unchanged");
   } else if (width > 0 && height > 0 && !MeetsImage(vertices, width, height)) {
     warnings.push_back("the path lies wholly outside the " + std::to_string(width) + " x " + std::to_string(height) +
                        " image (its coordinates are the image's pixels, rows from the top); every pixel is still "
                        "smeared along its nearest point");
+  }
+  if (samples > kSlowPathSampleCount) {
+    warnings.push_back("the path's " + std::to_string(vertices.size()) + " vertices make " + std::to_string(samples) +
+                       " path samples, so finding each pixel's nearest one makes the render slow: use fewer "
+                       "vertices, or lower Samples with Dynamic Sampling on (fewer samples a segment)");
   }
   if (LooksNormalised(vertices, width, height)) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);

@@ -1,7 +1,8 @@
 // Warnings for a path that will not do what its user most likely meant: one of zero length
 // leaves the picture unchanged, one wholly off the image is usually drawn in other coordinates
 // than the image's pixels, and one wholly within 0 to 1 on a larger image most likely in
-// coordinates normalised to the image's size. None stops the render.
+// coordinates normalised to the image's size; one of very many samples makes the render slow.
+// None stops the render.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The direction field by an exact spatial index. Pixels are taken in small tiles; each tile gets
 // the few samples that can be nearest to any of its pixels, and its pixels are then scanned
-// against those alone, with the literal distance expression, in sample order.
+// against those alone, with the literal distance expression, in sample order. Where the path is
+// so dense that a tile would have too many, each pixel of the tile asks the index on its own.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,9 @@ struct VectorLoops;
 // Tiles are square, this many pixels a side (a multiple of every lane count).
 inline constexpr int32_t kTileSize = 8;
 
+// Samples in a leaf of the index: consecutive along the path.
+inline constexpr int32_t kLeafSize = 8;
+
 // A bounding-volume tree over runs of consecutive samples, in path order. Samples whose position
 // is not finite are left out: their distance is NaN or infinite, and the literal search never
 // takes them either.
@@ -33,8 +37,18 @@ class SampleTree {
   // with room for every sample). Returns how many. Every sample that the exhaustive search can
   // pick for a pixel of the tile is among them; the bounds are computed with the same float
   // operations as the distance, so rounding can never hide one.
+  // Gives up, returning -1, once more than `leaf_limit` leaves could hold candidates: the
+  // arrays need room for leaf_limit * kLeafSize entries only.
   int32_t TileCandidates(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float* cx, float* cy, int32_t* ci,
-                         std::vector<int32_t>& scratch) const;
+                         std::vector<int32_t>& scratch, int32_t leaf_limit) const;
+
+  // The sample the exhaustive search takes for pixel (x, y), as a position among the kept
+  // samples: the nearest, the earliest among equals; -1 when none is nearer than the search's
+  // start (the search then takes sample 0). `hint`, a kept position or -1, is a likely winner
+  // such as a neighbour's: it only speeds the search up.
+  int32_t Nearest(int32_t x, int32_t y, int32_t hint) const;
+  // Position in the full list of the kept sample `kept`.
+  int32_t FullIndex(int32_t kept) const { return index_[static_cast<size_t>(kept)]; }
 
   size_t sample_count() const { return x_.size(); }
 
@@ -43,7 +57,13 @@ class SampleTree {
     float x_min, y_min, x_max, y_max;
     int32_t first, last;   // runs [first, last) of the kept samples
     int32_t left, right;   // children, -1 for a leaf
+    // A capsule around the run: every sample lies within `reach` of the segment from (ax, ay)
+    // to (ax + ex, ay + ey), the run's first and last sample. Along a smooth path it is far
+    // tighter than the box, which on a slanted run reaches out towards the pixel.
+    float ax, ay, ex, ey, reach;
+    double inverse_length2;  // 1 / (ex^2 + ey^2), 0 for a point
   };
+  void SetCapsule(Node& node) const;
   int32_t Build(int32_t first, int32_t last);
 
   std::vector<float> x_, y_;
@@ -60,6 +80,16 @@ class NearestSampleSearch {
   void FillRows(int32_t y_begin, int32_t y_end, const FieldRows& rows, const VectorLoops& loops, TaskRunner& pool);
 
  private:
+  // Leaves a tile may draw candidates from before its pixels are searched one by one instead:
+  // beyond that, scanning the candidates costs more than a search per pixel.
+  // (A candidate costs about a nanosecond per 16 pixels in the scan; a search per pixel about
+  // 200 ns, measured with bench/dense_path_bench.)
+  static constexpr int32_t kTileLeafLimit = 256;
+  // A tile after one that had too many tries the candidates again only every this many tiles.
+  static constexpr int32_t kRetryEvery = 4;
+
+  void NearestEach(int32_t x0, int32_t y0, int32_t cols, int32_t rows, int32_t* index) const;
+
   struct Scratch {
     std::vector<float> cx, cy;
     std::vector<int32_t> ci, leaves, index;

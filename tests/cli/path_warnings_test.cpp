@@ -1,6 +1,6 @@
-// The warnings for a path that leaves the picture unchanged, lies wholly off it, or is written in
-// coordinates normalised to 0 to 1: given exactly when they hold, never for a path that touches
-// the image however briefly.
+// The warnings for a path that leaves the picture unchanged, lies wholly off it, is written in
+// coordinates normalised to 0 to 1, or has so many samples the render is slow: given exactly when
+// they hold, never for a path that touches the image however briefly.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "path_cost.h"
 #include "paths/path_warnings.h"
 #include "svg_path_data.h"
 
@@ -99,6 +100,39 @@ TEST(PathWarnings, NormalisedHintOnlyOnImagesLargerThanTwoByTwo) {
     const std::vector<std::string> warnings = PathWarnings(path, c.width, c.height, BlurSettings{});
     const bool hinted = !warnings.empty() && warnings.back().find("normalised") != std::string::npos;
     EXPECT_EQ(hinted, c.hint);
+  }
+}
+
+// A path of `segments` straight segments along row 5 whose handles lie a third of the way along:
+// the direction never vanishes, so each segment gives exactly 100 samples without Dynamic Sampling.
+std::vector<PF_PathVertex> EvenlySampledPath(size_t segments) {
+  std::vector<PF_PathVertex> path;
+  for (size_t i = 0; i <= segments; ++i) {
+    const double x = static_cast<double>(i);
+    path.push_back({x, 5, x - 1.0 / 3.0, 5, x + 1.0 / 3.0, 5});
+  }
+  return path;
+}
+
+// The render is called slow once its sample count passes the engine's mark, and the line says
+// what makes it so and what the user can change.
+TEST(PathWarnings, ManySamplesSayTheRenderIsSlowAndWhatToChange) {
+  BlurSettings settings;
+  settings.dynamic_sampling = false;  // 100 samples a segment
+  const size_t at_mark = kSlowPathSampleCount / 100;
+  const struct {
+    size_t segments;
+    bool slow;
+  } cases[] = {{1, false}, {at_mark, false}, {at_mark + 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.segments) + " segments");
+    const std::vector<std::string> warnings = PathWarnings(EvenlySampledPath(c.segments), 10, 10, settings);
+    ASSERT_EQ(warnings.size(), c.slow ? 1u : 0u);
+    if (!c.slow) continue;
+    EXPECT_EQ(warnings[0], "the path's " + std::to_string(c.segments + 1) + " vertices make " +
+                               std::to_string(c.segments * 100) +
+                               " path samples, so finding each pixel's nearest one makes the render slow: use "
+                               "fewer vertices, or lower Samples with Dynamic Sampling on (fewer samples a segment)");
   }
 }
 

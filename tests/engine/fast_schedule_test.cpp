@@ -287,6 +287,34 @@ struct FieldCase {
 
 PF_PathVertex Corner(double x, double y) { return PF_PathVertex{x, y, x, y, x, y}; }
 
+// Paths so dense that the search goes pixel by pixel: a wave of many short curved segments, a
+// square traced over and over (every sample repeated at the same place: ties everywhere, the first
+// lap must win), and a dense diagonal run seen from far off the image.
+std::vector<PF_PathVertex> DenseWave(int32_t vertices, double x0, double x1, double y, double amp) {
+  std::vector<PF_PathVertex> path;
+  for (int32_t i = 0; i < vertices; ++i) {
+    const double s = static_cast<double>(i) / (vertices - 1), x = x0 + (x1 - x0) * s;
+    const double py = y + amp * std::sin(12.0 * s), dx = (x1 - x0) / (vertices - 1) / 3.0;
+    const double dy = amp * 12.0 * std::cos(12.0 * s) / (vertices - 1) / 3.0;
+    path.push_back(PF_PathVertex{x, py, x - dx, py - dy, x + dx, py + dy});
+  }
+  return path;
+}
+
+std::vector<PF_PathVertex> RetracedSquare(int32_t laps) {
+  std::vector<PF_PathVertex> path;
+  for (int32_t lap = 0; lap < laps; ++lap)
+    for (const auto& [x, y] : {std::pair{4.0, 4.0}, {20.0, 4.0}, {20.0, 20.0}, {4.0, 20.0}}) path.push_back(Corner(x, y));
+  path.push_back(Corner(4.0, 4.0));
+  return path;
+}
+
+std::vector<PF_PathVertex> DenseDiagonal(int32_t vertices) {
+  std::vector<PF_PathVertex> path;
+  for (int32_t i = 0; i < vertices; ++i) path.push_back(Corner(-300.0 + 0.05 * i, -200.0 + 0.05 * i));
+  return path;
+}
+
 std::vector<FieldCase> FieldCases() {
   return {
       {"ties_on_the_grid", {Corner(2, 2), Corner(12, 2), Corner(12, 12)}, 15, 15, 0.0f},
@@ -298,6 +326,10 @@ std::vector<FieldCase> FieldCases() {
       {"nan_handles", {{5, 5, 5, 5, std::nan(""), 5}, Corner(15, 9), Corner(2, 14)}, 19, 17, 0.0f},
       {"smoothed_narrow", {Corner(0, 0), Corner(0, 30)}, 1, 31, 1.0f},
       {"smoothed_wide", {{0, 0, 0, 0, 30, 60}, {64, 10, 20, -30, 64, 10}}, 65, 3, 0.5f},
+      {"dense_wave", DenseWave(400, 2.0, 60.0, 20.0, 12.0), 67, 41, 0.0f},
+      {"dense_wave_smoothed", DenseWave(400, -10.0, 50.0, 8.0, 30.0), 43, 29, 0.3f},
+      {"retraced_square", RetracedSquare(12), 27, 25, 0.0f},
+      {"dense_diagonal_far_off", DenseDiagonal(300), 33, 19, 0.0f},
   };
 }
 
