@@ -20,7 +20,7 @@ build/release/cli/smeartrace demo --output build/release/demo >/dev/null
 native=build/host-sdk
 cmake -S . -B "$native" "${common[@]}" >/dev/null
 cmake --build "$native" --target smeartrace_module smeartrace_cli smeartrace_property_list_files \
-  module_tests raw_host_tests smeartrace_native_session smeartrace_ofx
+  module_tests raw_host_tests smeartrace_native_session
 # The module's tests (a recording host), the host that knows only the measured layout, the
 # scripted session of the Windows comparison, and the renderer's demo, which must come out byte
 # for byte as the release build's (built with our own declarations).
