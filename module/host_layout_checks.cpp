@@ -510,7 +510,6 @@ static_assert(PF_ParamFlag_USE_VALUE_FOR_OLD_PROJECTS == 128);
 static_assert(PF_ParamFlag_LAYER_PARAM_IS_TRACKMATTE == 128);
 static_assert(PF_ParamFlag_EXCLUDE_FROM_HAVE_INPUTS_CHANGED == 256);
 static_assert(PF_ParamFlag_SKIP_REVEAL_WHEN_UNHIDDEN == 512);
-static_assert(smeartrace::kNoParamFlags == 0);
 static_assert(PF_PUI_NONE == 0);
 static_assert(PF_PUI_TOPIC == 1);
 static_assert(PF_PUI_CONTROL == 2);
@@ -528,9 +527,6 @@ static_assert(PF_ValueDisplayFlag_PIXEL == 2);
 static_assert(PF_ValueDisplayFlag_REVERSE == 8);
 static_assert(PF_FSliderFlag_NONE == 0);
 static_assert(PF_FSliderFlag_WANT_PHASE == 1);
-// PF_Precision_INTEGER 0 ... PF_Precision_TEN_THOUSANDTHS 4: the precision is the count of
-// decimal places.
-static_assert(smeartrace::kMaxSliderPrecision == 4);
 static_assert(PF_ChangeFlag_NONE == 0);
 static_assert(PF_ChangeFlag_CHANGED_VALUE == 1);
 static_assert(PF_LayerDefault_MYSELF == -1);

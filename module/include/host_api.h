@@ -7,7 +7,7 @@
  * One switch: configured with SMEARTRACE_HOST_SDK_DIR, the build defines SMEARTRACE_HOST_SDK and
  * this header includes the host's published headers instead. Everything the module's sources use
  * is therefore a name those headers declare, with the type they give it; values they leave
- * unnamed, or name only in their helper headers, live in host_values.h.
+ * unnamed live in host_values.h.
  * Plain C records: usable from C and C++ alike. */
 #ifndef SMEARTRACE_HOST_API_H
 #define SMEARTRACE_HOST_API_H
@@ -199,8 +199,8 @@ enum {
   PF_PixelFormat_INVALID = 0x66646162      /* "badf" */
 };
 
-/* No PF_ParamFlag_NONE and no PF_Precision_*: the host names them only in a helper header, so
- * code that needs them takes host_values.h's names, which every build has. */
+/* No PF_ParamFlag_NONE and no PF_Precision_* (0 to 4, the decimal places a float slider shows):
+ * the host names them only in a helper header, which the module does not use. */
 enum {
   PF_ParamFlag_RESERVED1 = 1,
   PF_ParamFlag_CANNOT_TIME_VARY = 2,

@@ -1,5 +1,5 @@
-// Values of the host interface that the host's published headers leave unnamed or name only in
-// a helper header of theirs, and the types of the module's two exported entry points. Our own
+// Values of the host interface that the host's published headers leave unnamed, and the types
+// of the module's two exported entry points. Our own
 // names, the same whichever declarations host_api.h takes, so the module and every host program
 // in the tree use one spelling.
 #pragma once
@@ -19,13 +19,6 @@ inline constexpr A_long kRegistrationReservedInfo = 8;
 
 // Application id of the host variant that must not be sent an about message: 'PrMr'.
 inline constexpr A_long kApplIdNoAboutMessage = 0x50724D72;
-
-// A parameter with no flags set (the host's helper header calls it PF_ParamFlag_NONE).
-inline constexpr PF_ParamFlags kNoParamFlags = 0;
-
-// A float slider's precision: the number of decimal places it shows, from 0 (whole numbers) to
-// this (ten-thousandths); the host's helper header names each (PF_Precision_INTEGER...).
-inline constexpr A_short kMaxSliderPrecision = 4;
 
 // The registration entry: the host's record, its registration callback, its basic suite, and
 // its name and version (the last three unused by this module).
