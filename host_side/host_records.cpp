@@ -29,7 +29,7 @@ PF_EffectWorld MakeWorld(void* data, A_long rowbytes, A_long width, A_long heigh
   PF_EffectWorld world;
   std::memset(&world, 0, sizeof world);
   world.world_flags = flags;
-  world.data = data;
+  world.data = static_cast<PF_PixelPtr>(data);  // the headers type it as 8-bit pixels, whatever the depth
   world.rowbytes = rowbytes;
   world.width = width;
   world.height = height;

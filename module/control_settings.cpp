@@ -5,21 +5,12 @@
 #include <cmath>
 
 #include "control_table.h"
-#include "host_error.h"
 
 namespace smeartrace {
-namespace {
-
-const PF_ParamDef& Param(PF_ParamDef* const params[], A_long index) {
-  if (!params || !params[index]) ThrowBadCallback();
-  return *params[index];
-}
-
-}  // namespace
 
 BlurSettings MakeBlurSettings(float resolution, const ControlValues& values) {
-  const auto slider = [&](A_long index) { return static_cast<float>(values[static_cast<size_t>(index)]); };
-  const auto checked = [&](A_long index) { return values[static_cast<size_t>(index)] != 0.0; };
+  const auto slider = [&](int32_t index) { return static_cast<float>(values[static_cast<size_t>(index)]); };
+  const auto checked = [&](int32_t index) { return values[static_cast<size_t>(index)] != 0.0; };
 
   // Blur Amount is in full-resolution units of 1/5 pixel; at a reduced resolution the reach
   // shrinks with the horizontal factor.
@@ -44,27 +35,6 @@ BlurSettings MakeBlurSettings(float resolution, const ControlValues& values) {
   settings.smoothness = slider(kParamSmoothness);
   settings.ignore_alpha = checked(kParamIgnoreAlpha);
   return settings;
-}
-
-BlurSettings MakeBlurSettings(PF_RationalScale downsample, PF_ParamDef* const params[]) {
-  ControlValues values{};
-  for (const ControlInfo& control : ControlTable()) {
-    if (control.type == PF_Param_PATH) continue;
-    const PF_ParamDef& param = Param(params, control.index);
-    double& value = values[static_cast<size_t>(control.index)];
-    switch (control.type) {
-      case PF_Param_FLOAT_SLIDER: value = param.u.fs_d.value; break;
-      case PF_Param_SLIDER: value = param.u.sd.value; break;
-      case PF_Param_CHECKBOX: value = param.u.bd.value != 0 ? 1.0 : 0.0; break;
-      default: break;
-    }
-  }
-  // The host's factor as the float quotient it has always been; none (0/0, a zero denominator)
-  // means full resolution.
-  float resolution = 1.0f;
-  if (downsample.num > 0 && downsample.den != 0)
-    resolution = static_cast<float>(downsample.num) / static_cast<float>(downsample.den);
-  return MakeBlurSettings(resolution, values);
 }
 
 }  // namespace smeartrace

@@ -9,27 +9,27 @@ namespace smeartrace {
 namespace {
 
 constexpr ControlInfo kControls[] = {
-    {kParamMask, PF_Param_PATH, "Mask", 0, 0, 0, 0, 0, 0, ""},
-    {kParamBlurAmount, PF_Param_FLOAT_SLIDER, "Blur Amount", 0.0f, 500.0f, 0.0f, 500.0f, 100.0f, 1,
+    {kParamMask, ControlType::kPath, "Mask", 0, 0, 0, 0, 0, 0, ""},
+    {kParamBlurAmount, ControlType::kFloatSlider, "Blur Amount", 0.0f, 500.0f, 0.0f, 500.0f, 100.0f, 1,
      "units of 5 pixels at full resolution: 8 smears up to 40 pixels"},
-    {kParamStartBlur, PF_Param_FLOAT_SLIDER, "Start Blur", 0.0f, 100.0f, 0.0f, 100.0f, 100.0f, 1,
+    {kParamStartBlur, ControlType::kFloatSlider, "Start Blur", 0.0f, 100.0f, 0.0f, 100.0f, 100.0f, 1,
      "percent of the full smear"},
-    {kParamEndBlur, PF_Param_FLOAT_SLIDER, "End Blur", 0.0f, 100.0f, 0.0f, 100.0f, 100.0f, 1, "percent of the full smear"},
-    {kParamStartFallOff, PF_Param_FLOAT_SLIDER, "Start Fall Off", 0.0f, 100.0f, 0.0f, 100.0f, 0.0f, 1,
+    {kParamEndBlur, ControlType::kFloatSlider, "End Blur", 0.0f, 100.0f, 0.0f, 100.0f, 100.0f, 1, "percent of the full smear"},
+    {kParamStartFallOff, ControlType::kFloatSlider, "Start Fall Off", 0.0f, 100.0f, 0.0f, 100.0f, 0.0f, 1,
      "percent of the way along the path"},
-    {kParamEndFallOff, PF_Param_FLOAT_SLIDER, "End Fall Off", 0.0f, 100.0f, 0.0f, 100.0f, 100.0f, 1,
+    {kParamEndFallOff, ControlType::kFloatSlider, "End Fall Off", 0.0f, 100.0f, 0.0f, 100.0f, 100.0f, 1,
      "percent of the way along the path"},
-    {kParamSmoothness, PF_Param_FLOAT_SLIDER, "Smoothness", 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, 2,
+    {kParamSmoothness, ControlType::kFloatSlider, "Smoothness", 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, 2,
      "0 keeps the path's own directions, 1 smooths them most"},
-    {kParamTaper, PF_Param_FLOAT_SLIDER, "Taper", 0.0f, 100.0f, 0.0f, 100.0f, 10.0f, 1,
+    {kParamTaper, ControlType::kFloatSlider, "Taper", 0.0f, 100.0f, 0.0f, 100.0f, 10.0f, 1,
      "tenths of the sample weights' exponent: 0 weighs samples alike, 10 falls off linearly"},
-    {kParamSamples, PF_Param_SLIDER, "Samples", kSamplesMin, kSamplesMax, kSamplesMin, kSamplesMax, 16, 0,
+    {kParamSamples, ControlType::kIntegerSlider, "Samples", kSamplesMin, kSamplesMax, kSamplesMin, kSamplesMax, 16, 0,
      "samples per pixel, at most 32; with Dynamic Sampling a density: 16 takes one per 1.5 pixels of smear, "
      "64 one per 0.75"},
-    {kParamDynamicSampling, PF_Param_CHECKBOX, "Dynamic Sampling", 0, 0, 0, 0, 1, 0, ""},
-    {kParamReverse, PF_Param_CHECKBOX, "Reverse", 0, 0, 0, 0, 0, 0, ""},
-    {kParamBidirectional, PF_Param_CHECKBOX, "Bidirectional", 0, 0, 0, 0, 0, 0, ""},
-    {kParamIgnoreAlpha, PF_Param_CHECKBOX, "Ignore Alpha", 0, 0, 0, 0, 0, 0, ""},
+    {kParamDynamicSampling, ControlType::kCheckbox, "Dynamic Sampling", 0, 0, 0, 0, 1, 0, ""},
+    {kParamReverse, ControlType::kCheckbox, "Reverse", 0, 0, 0, 0, 0, 0, ""},
+    {kParamBidirectional, ControlType::kCheckbox, "Bidirectional", 0, 0, 0, 0, 0, 0, ""},
+    {kParamIgnoreAlpha, ControlType::kCheckbox, "Ignore Alpha", 0, 0, 0, 0, 0, 0, ""},
 };
 
 static_assert(std::size(kControls) == kParamCount - 1, "every parameter but the input layer is declared");
@@ -38,7 +38,7 @@ static_assert(std::size(kControls) == kParamCount - 1, "every parameter but the 
 
 std::span<const ControlInfo> ControlTable() { return kControls; }
 
-const ControlInfo* FindControl(A_long index) {
+const ControlInfo* FindControl(int32_t index) {
   for (const ControlInfo& info : kControls) {
     if (info.index == index) return &info;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host_values.h"
+#include "param_settings.h"
 #include "suite_handler.h"
 
 namespace smeartrace {
@@ -26,24 +27,24 @@ PF_Err ParamsSetup(const PF_InData& in_data, PF_OutData& out_data) {
   const auto add = [&](A_long index, PF_ParamDef& def) { return add_param(in_data.effect_ref, index, &def); };
 
   for (const ControlInfo& info : ControlTable()) {
-    PF_ParamDef def = StartDef(info.type, info.name);
+    PF_ParamDef def = StartDef(HostParamType(info.type), info.name);
     switch (info.type) {
-      case PF_Param_FLOAT_SLIDER:
+      case ControlType::kFloatSlider:
         def.u.fs_d.valid_min = info.valid_min;
         def.u.fs_d.valid_max = info.valid_max;
         def.u.fs_d.slider_min = info.slider_min;
         def.u.fs_d.slider_max = info.slider_max;
         def.u.fs_d.dephault = info.dflt;
-        def.u.fs_d.precision = info.precision;
+        def.u.fs_d.precision = static_cast<A_short>(info.precision);  // decimal places
         break;
-      case PF_Param_SLIDER:
+      case ControlType::kIntegerSlider:
         def.u.sd.valid_min = static_cast<A_long>(info.valid_min);
         def.u.sd.valid_max = static_cast<A_long>(info.valid_max);
         def.u.sd.slider_min = static_cast<A_long>(info.slider_min);
         def.u.sd.slider_max = static_cast<A_long>(info.slider_max);
         def.u.sd.dephault = static_cast<A_long>(info.dflt);
         break;
-      case PF_Param_CHECKBOX: {
+      case ControlType::kCheckbox: {
         // The checkboxes are appended and carry their index as parameter ID; the first refusal
         // ends set-up with the host's error.
         const auto on = static_cast<A_long>(info.dflt);
@@ -54,7 +55,7 @@ PF_Err ParamsSetup(const PF_InData& in_data, PF_OutData& out_data) {
         if (const PF_Err err = add(kAppendParam, def); err != PF_Err_NONE) return err;
         continue;
       }
-      default:  // the mask path: its type and name only
+      case ControlType::kPath:  // its type and name only
         break;
     }
     // The path and the sliders are added at their own index and their results are not

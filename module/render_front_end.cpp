@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "control_settings.h"
+#include "param_settings.h"
 #include "debug_output.h"
 #include "execution_request.h"
 #include "params_setup.h"

@@ -32,7 +32,7 @@ void DefineControl(OfxParamSetHandle set, const ControlInfo& control) {
   const std::string name = ControlParamName(control);
   OfxPropertySetHandle props = nullptr;
   switch (control.type) {
-    case PF_Param_FLOAT_SLIDER:
+    case ControlType::kFloatSlider:
       props = Define(set, kOfxParamTypeDouble, name, control.name, nullptr);
       SetString(props, kOfxParamPropDoubleType, kOfxParamDoubleTypePlain);
       SetDouble(props, kOfxParamPropDefault, control.dflt);
@@ -44,7 +44,7 @@ void DefineControl(OfxParamSetHandle set, const ControlInfo& control) {
       SetInt(props, kOfxParamPropDigits, control.precision);
       SetDouble(props, kOfxParamPropIncrement, std::pow(10.0, -control.precision));
       break;
-    case PF_Param_SLIDER:
+    case ControlType::kIntegerSlider:
       props = Define(set, kOfxParamTypeInteger, name, control.name, nullptr);
       SetInt(props, kOfxParamPropDefault, static_cast<int>(control.dflt));
       SetInt(props, kOfxParamPropMin, static_cast<int>(control.valid_min));
@@ -52,7 +52,7 @@ void DefineControl(OfxParamSetHandle set, const ControlInfo& control) {
       SetInt(props, kOfxParamPropDisplayMin, static_cast<int>(control.slider_min));
       SetInt(props, kOfxParamPropDisplayMax, static_cast<int>(control.slider_max));
       break;
-    case PF_Param_CHECKBOX:
+    case ControlType::kCheckbox:
       props = Define(set, kOfxParamTypeBoolean, name, control.name, nullptr);
       SetInt(props, kOfxParamPropDefault, control.dflt != 0.0f ? 1 : 0);
       // The module's checkboxes take keys in its host (none is declared unable to), and the
@@ -175,7 +175,7 @@ void DefineParams(OfxParamSetHandle set) {
 EffectParams::EffectParams(OfxImageEffectHandle effect) {
   Check(Suites().effect->getParamSet(effect, &set_));
   for (const ControlInfo& control : ControlTable()) {
-    if (control.type != PF_Param_PATH) controls_[static_cast<size_t>(control.index)] = Handle(ControlParamName(control));
+    if (control.type != ControlType::kPath) controls_[static_cast<size_t>(control.index)] = Handle(ControlParamName(control));
   }
   keep_hidden_colour_ = Handle(kKeepHiddenColourParam);
   count_ = Handle(kVertexCountParam);
@@ -200,11 +200,11 @@ ControlValues EffectParams::ValuesAt(OfxTime time) const {
   for (const ControlInfo& control : ControlTable()) {
     const OfxParamHandle handle = controls_[static_cast<size_t>(control.index)];
     double& value = values[static_cast<size_t>(control.index)];
-    if (control.type == PF_Param_FLOAT_SLIDER) {
+    if (control.type == ControlType::kFloatSlider) {
       Check(suite.paramGetValueAtTime(handle, time, &value));
-    } else if (control.type == PF_Param_SLIDER) {
+    } else if (control.type == ControlType::kIntegerSlider) {
       value = IntAt(handle, time);
-    } else if (control.type == PF_Param_CHECKBOX) {
+    } else if (control.type == ControlType::kCheckbox) {
       value = IntAt(handle, time) != 0 ? 1.0 : 0.0;
     }
   }

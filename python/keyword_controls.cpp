@@ -21,7 +21,7 @@ std::string Number(double value) {
 }
 
 std::string DescribeRange(const ControlInfo& control) {
-  if (control.type == PF_Param_SLIDER) {
+  if (control.type == ControlType::kIntegerSlider) {
     return std::to_string(static_cast<long long>(control.valid_min)) + " to " +
            std::to_string(static_cast<long long>(control.valid_max));
   }
@@ -41,7 +41,7 @@ bool IsBool(const py::handle& value) {
 }
 
 double TakeSlider(const ControlInfo& control, const std::string& keyword, const py::handle& value) {
-  const bool whole = control.type == PF_Param_SLIDER;
+  const bool whole = control.type == ControlType::kIntegerSlider;
   const bool kind_ok = !IsBool(value) && !PyUnicode_Check(value.ptr()) && !PyBytes_Check(value.ptr()) &&
                        (whole ? PyIndex_Check(value.ptr()) : PyNumber_Check(value.ptr()) != 0);
   if (!kind_ok) {
@@ -80,18 +80,18 @@ double TakeSwitch(const ControlInfo& control, const std::string& keyword, const 
   throw py::type_error(Given(keyword, value) + ": " + control.name + " takes True or False");
 }
 
-const char* TypeName(PF_ParamType type) {
+const char* TypeName(ControlType type) {
   switch (type) {
-    case PF_Param_FLOAT_SLIDER: return "float";
-    case PF_Param_SLIDER: return "int";
+    case ControlType::kFloatSlider: return "float";
+    case ControlType::kIntegerSlider: return "int";
     default: return "bool";
   }
 }
 
 py::object DefaultOf(const ControlInfo& control) {
   switch (control.type) {
-    case PF_Param_FLOAT_SLIDER: return py::float_(control.dflt);
-    case PF_Param_SLIDER: return py::int_(static_cast<long long>(control.dflt));
+    case ControlType::kFloatSlider: return py::float_(control.dflt);
+    case ControlType::kIntegerSlider: return py::int_(static_cast<long long>(control.dflt));
     default: return py::bool_(control.dflt != 0.0f);
   }
 }
@@ -107,13 +107,13 @@ std::string KeywordName(const char* control_name) {
 ControlValues TakeControlValues(py::dict& keywords) {
   ControlValues values{};
   for (const ControlInfo& control : ControlTable()) {
-    if (control.type == PF_Param_PATH) continue;
+    if (control.type == ControlType::kPath) continue;
     double& value = values[static_cast<size_t>(control.index)];
     value = control.dflt;
     const std::string keyword = KeywordName(control.name);
     if (!keywords.contains(keyword)) continue;
     const py::object given = keywords[keyword.c_str()];
-    value = control.type == PF_Param_CHECKBOX ? TakeSwitch(control, keyword, given) : TakeSlider(control, keyword, given);
+    value = control.type == ControlType::kCheckbox ? TakeSwitch(control, keyword, given) : TakeSlider(control, keyword, given);
     PyDict_DelItemString(keywords.ptr(), keyword.c_str());
   }
   return values;
@@ -122,14 +122,14 @@ ControlValues TakeControlValues(py::dict& keywords) {
 py::list ControlsAsData() {
   py::list table;
   for (const ControlInfo& control : ControlTable()) {
-    if (control.type == PF_Param_PATH) continue;
+    if (control.type == ControlType::kPath) continue;
     py::dict entry;
     entry["name"] = control.name;
     entry["keyword"] = KeywordName(control.name);
     entry["type"] = TypeName(control.type);
-    if (control.type == PF_Param_FLOAT_SLIDER) {
+    if (control.type == ControlType::kFloatSlider) {
       entry["range"] = py::make_tuple(double{control.valid_min}, double{control.valid_max});
-    } else if (control.type == PF_Param_SLIDER) {
+    } else if (control.type == ControlType::kIntegerSlider) {
       entry["range"] = py::make_tuple(static_cast<long long>(control.valid_min), static_cast<long long>(control.valid_max));
     } else {
       entry["range"] = py::none();

@@ -20,7 +20,7 @@ namespace {
 std::string ControlKeywordsDoc() {
   std::string doc;
   for (const smeartrace::ControlInfo& control : smeartrace::ControlTable()) {
-    if (control.type == PF_Param_PATH) continue;
+    if (control.type == ControlType::kPath) continue;
     doc += "    " + smeartrace::python::KeywordName(control.name) + ": " + control.name;
     if (*control.unit) doc += std::string(" (") + control.unit + ")";
     doc += "\n";

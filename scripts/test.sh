@@ -6,7 +6,8 @@
 #   scripts/test.sh          the product's tests
 #   scripts/test.sh --full   also the same code under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                            renders at once under ThreadSanitizer, every build option on its own,
-#                            and a bounded run of every fuzz target (what CI runs)
+#                            a bounded run of every fuzz target, and the build against the host's
+#                            header layout (what CI runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,6 +38,9 @@ if $full; then
   ctest --preset tsan
   scripts/check-build-options.sh
   scripts/fuzz.sh 25
+  # The module, the renderer and the test hosts built against headers laid out as the host
+  # publishes them (a stand-in written from our facts), natively and for Windows, and tested.
+  scripts/check-host-sdk-build.sh
 fi
 
 # The Windows module: cross-built, tested under Wine against the release build's answers (so it

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "cli_error.h"
-#include "control_settings.h"
+#include "param_settings.h"
 #include "control_table.h"
 #include "host_records.h"
 

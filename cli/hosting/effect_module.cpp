@@ -12,6 +12,7 @@
 
 #include "cli_error.h"
 #include "control_table.h"
+#include "param_settings.h"
 
 #ifndef SMEARTRACE_BUILD_TREE_MODULE
 #define SMEARTRACE_BUILD_TREE_MODULE ""
@@ -228,7 +229,7 @@ EffectModule::EffectModule(const fs::path& file) : file_(file), library_(LoadOrT
   // units in --help), so they must be the ones the control table this program was built with holds.
   for (size_t i = 1; i < params_.size(); ++i) {
     const ControlInfo* info = FindControl(static_cast<A_long>(i));
-    if (!info || info->type != params_[i].param_type || std::strcmp(info->name, params_[i].name) != 0) {
+    if (!info || HostParamType(info->type) != params_[i].param_type || std::strcmp(info->name, params_[i].name) != 0) {
       throw CliError("the effect module declared parameter " + std::to_string(i) + " as \"" + params_[i].name +
                      "\", which this renderer does not know there");
     }
@@ -274,7 +275,7 @@ void EffectModule::Render(const RenderRequest& request) const {
   }
   if (request.params.size() != params_.size()) throw CliError("internal error: wrong number of parameters");
 
-  const PF_WorldFlags deep = input.depth == PixelDepth::kArgb8 ? 0 : PF_WorldFlag_DEEP;
+  const PF_WorldFlags deep = input.depth == PixelDepth::kArgb8 ? PF_WorldFlags{0} : PF_WorldFlags{PF_WorldFlag_DEEP};
   PF_EffectWorld output_world = host_side::MakeWorld(output.pixels.data(), output.stride(), output.width,
                                                      output.height, deep | PF_WorldFlag_WRITEABLE);
   t_pixel_format = PixelFormatOf(output.depth);

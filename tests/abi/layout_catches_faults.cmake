@@ -1,20 +1,20 @@
 # The layout checks must stop a build whose declarations differ from the host's. This script
-# compiles host_layout_test.cpp against copies of host_api.h, each spoiled in one of the ways a
+# compiles module/host_layout_checks.cpp against copies of host_api.h, each spoiled in one of the ways a
 # hand-written declaration goes wrong, and fails unless every spoiled copy is refused while the
 # unspoiled copy compiles.
 #   cmake -DCXX=<compiler> -DSOURCE_DIR=<project root> -DWORK_DIR=<scratch folder> -P this file
 cmake_minimum_required(VERSION 3.25)
 
-set(header ${SOURCE_DIR}/module/host_api.h)
+set(header ${SOURCE_DIR}/module/include/host_api.h)
 file(READ ${header} original)
 
 function(compiles text result)
   set(dir ${WORK_DIR}/spoiled)
   file(MAKE_DIRECTORY ${dir})
   file(WRITE ${dir}/host_api.h "${text}")
-  file(COPY ${SOURCE_DIR}/module/host_values.h DESTINATION ${dir})
+  file(COPY ${SOURCE_DIR}/module/include/host_values.h DESTINATION ${dir})
   execute_process(
-    COMMAND ${CXX} -std=c++20 -fsyntax-only -I${dir} ${SOURCE_DIR}/tests/abi/host_layout_test.cpp
+    COMMAND ${CXX} -std=c++20 -fsyntax-only -I${dir} ${SOURCE_DIR}/module/host_layout_checks.cpp
     RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
   # A refusal counts only when a layout check or a missing field caused it, not a slip in the
   # spoiled text.
@@ -97,6 +97,22 @@ spoil("a suite slot left out"
 spoil("the float slider's default as a double"
   "  PF_FpShort dephault;\n  A_short precision;"
   "  PF_FpLong dephault;\n  A_short precision;")
+
+spoil("an untyped pixel pointer"
+  "typedef PF_Pixel* PF_PixelPtr;"
+  "typedef void* PF_PixelPtr;")
+
+spoil("four-byte value display flags"
+  "typedef A_short PF_ValueDisplayFlags;"
+  "typedef A_long PF_ValueDisplayFlags;")
+
+spoil("signed float slider flags"
+  "typedef A_u_long PF_FSliderFlags;"
+  "typedef A_long PF_FSliderFlags;")
+
+spoil("the progress record under another tag"
+  "typedef struct PF_ProgressInfo* PF_ProgPtr;"
+  "typedef struct _PF_ProgressInfo* PF_ProgPtr;")
 
 spoil("a record packed to 4 bytes"
   "extern \"C\" {\n#endif\n\n/* ---- Scalar"

@@ -90,7 +90,7 @@ TEST(ControlTable, TheReadmeTableSaysWhatTheModuleDeclares) {
   const std::map<std::string, ReadmeControl> readme = ReadmeControls();
   size_t described = 0;
   for (const ControlInfo& info : ControlTable()) {
-    if (info.type == PF_Param_PATH) continue;  // the renderer's --path, described on its own
+    if (info.type == ControlType::kPath) continue;  // the renderer's --path, described on its own
     SCOPED_TRACE(info.name);
     const auto row = readme.find(info.name);
     ASSERT_NE(row, readme.end()) << "no row in the README's table of controls";
@@ -98,7 +98,7 @@ TEST(ControlTable, TheReadmeTableSaysWhatTheModuleDeclares) {
     const ReadmeControl& r = row->second;
     EXPECT_EQ(r.option, "--" + OptionName(info.name));
     EXPECT_EQ(r.unit, info.unit);
-    if (info.type == PF_Param_CHECKBOX) {
+    if (info.type == ControlType::kCheckbox) {
       // On by default: --name on|off; off by default: a plain flag.
       EXPECT_EQ(r.range, info.dflt != 0 ? "on, off" : "flags");
       EXPECT_EQ(r.dflt, info.dflt != 0 ? "on" : "off");

@@ -154,7 +154,7 @@ TEST(CommandTable, UnlistedCommandsReturnSuccessAndTouchNothing) {
     const PF_OutData out_before = out;
     PF_EffectWorld world{};
     std::vector<uint8_t> pixels(64, 0x33);
-    world.data = pixels.data(), world.width = 4, world.height = 4, world.rowbytes = 16;
+    world.data = reinterpret_cast<PF_PixelPtr>(pixels.data()), world.width = 4, world.height = 4, world.rowbytes = 16;
     PF_ParamDef def;
     std::memset(&def, 0x44, sizeof def);
     PF_ParamDef* params[] = {&def};

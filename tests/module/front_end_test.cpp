@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command_guard.h"
+#include "param_settings.h"
 #include "recording_host.h"
 #include "render_fixtures.h"
 #include "render_front_end.h"

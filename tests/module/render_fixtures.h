@@ -32,7 +32,7 @@ class HostImage {
     storage_.assign(size, std::byte{0});
     world = host_side::MakeWorld(
         storage_.data() + (bottom_up && height > 0 ? static_cast<size_t>(height - 1) * row_bytes : 0),
-        bottom_up ? -row_bytes : row_bytes, width, height, depth == PixelDepth::kArgb8 ? 0 : PF_WorldFlag_DEEP);
+        bottom_up ? -row_bytes : row_bytes, width, height, depth == PixelDepth::kArgb8 ? PF_WorldFlags{0} : PF_WorldFlags{PF_WorldFlag_DEEP});
   }
   HostImage(const HostImage&) = delete;
   HostImage& operator=(const HostImage&) = delete;
@@ -42,7 +42,7 @@ class HostImage {
   int32_t height() const { return world.height; }
 
   std::byte* Pixel(int32_t x, int32_t y) {
-    return static_cast<std::byte*>(world.data) + static_cast<std::ptrdiff_t>(y) * world.rowbytes +
+    return reinterpret_cast<std::byte*>(world.data) + static_cast<std::ptrdiff_t>(y) * world.rowbytes +
            static_cast<std::ptrdiff_t>(x) * bpp_;
   }
   const std::byte* Pixel(int32_t x, int32_t y) const { return const_cast<HostImage*>(this)->Pixel(x, y); }

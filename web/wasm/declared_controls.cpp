@@ -1,41 +1,16 @@
-// Runs the module's ParamsSetup against a recording add-parameter callback, the way a host
-// learns the controls, so the page never carries a copy of names, ranges or defaults.
+// The page's controls and values from the module's control table, so the page never carries a
+// copy of names, ranges or defaults.
 #include "declared_controls.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
-#include <stdexcept>
+#include <cstdlib>
 
 #include "control_table.h"
-#include "host_records.h"
-#include "params_setup.h"
 
 namespace smeartrace::web {
 namespace {
-
-PF_Err RecordParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDef* def) {
-  auto& params = *reinterpret_cast<std::vector<PF_ParamDef>*>(effect_ref);
-  if (index == smeartrace::kAppendParam) index = static_cast<PF_ParamIndex>(params.size());
-  if (index < 0) return PF_Err_BAD_CALLBACK_PARAM;
-  if (static_cast<size_t>(index) >= params.size()) params.resize(static_cast<size_t>(index) + 1, PF_ParamDef{});
-  // A host starts each control at its default.
-  params[static_cast<size_t>(index)] = host_side::InstalledParam(*def);
-  return PF_Err_NONE;
-}
-
-std::vector<PF_ParamDef> RunParamsSetup() {
-  // Index 0: the layer, supplied by the host; its world arrives with each render.
-  std::vector<PF_ParamDef> params(1, host_side::InputLayerParam(PF_EffectWorld{}));
-  PF_InData in_data = host_side::MakeInData(reinterpret_cast<PF_ProgPtr>(&params), 0, nullptr);
-  in_data.inter.add_param = &RecordParam;
-  PF_OutData out_data{};
-  if (ParamsSetup(in_data, out_data) != PF_Err_NONE || out_data.num_params != static_cast<A_long>(params.size())) {
-    throw std::runtime_error("the module's parameter set-up failed");
-  }
-  return params;
-}
 
 // Shortest text that reads back as the same float.
 std::string Number(double value) {
@@ -56,57 +31,59 @@ std::string Quoted(const char* text) {
   return out + "\"";
 }
 
-}  // namespace
+// A whole-number field as the host's integer slider holds it.
+std::string Whole(float value) { return std::to_string(static_cast<int32_t>(value)); }
 
-const std::vector<PF_ParamDef>& DeclaredParams() {
-  static const std::vector<PF_ParamDef> params = RunParamsSetup();
-  return params;
-}
+}  // namespace
 
 std::string ControlsJson() {
   std::string json = "[";
-  const std::vector<PF_ParamDef>& params = DeclaredParams();
-  for (size_t i = 0; i < params.size(); ++i) {
-    const PF_ParamDef& def = params[i];
+  for (const ControlInfo& control : ControlTable()) {
     std::string fields;
-    switch (def.param_type) {
-      case PF_Param_FLOAT_SLIDER:
-        fields = "\"type\":\"float\",\"min\":" + Number(def.u.fs_d.valid_min) + ",\"max\":" + Number(def.u.fs_d.valid_max) +
-                 ",\"default\":" + Number(def.u.fs_d.dephault) + ",\"precision\":" + std::to_string(def.u.fs_d.precision);
+    switch (control.type) {
+      case ControlType::kFloatSlider:
+        fields = "\"type\":\"float\",\"min\":" + Number(control.valid_min) + ",\"max\":" + Number(control.valid_max) +
+                 ",\"default\":" + Number(control.dflt) + ",\"precision\":" + std::to_string(control.precision);
         break;
-      case PF_Param_SLIDER:
-        fields = "\"type\":\"integer\",\"min\":" + std::to_string(def.u.sd.valid_min) +
-                 ",\"max\":" + std::to_string(def.u.sd.valid_max) + ",\"default\":" + std::to_string(def.u.sd.dephault) +
-                 ",\"precision\":0";
+      case ControlType::kIntegerSlider:
+        fields = "\"type\":\"integer\",\"min\":" + Whole(control.valid_min) + ",\"max\":" + Whole(control.valid_max) +
+                 ",\"default\":" + Whole(control.dflt) + ",\"precision\":0";
         break;
-      case PF_Param_CHECKBOX:
-        fields = "\"type\":\"checkbox\",\"default\":" + std::string(def.u.bd.dephault ? "true" : "false");
+      case ControlType::kCheckbox:
+        fields = "\"type\":\"checkbox\",\"default\":" + std::string(control.dflt != 0.0f ? "true" : "false");
         break;
-      default:
-        continue;  // the layer and the mask are the page's image and path
+      case ControlType::kPath:
+        continue;  // the page's path
     }
     if (json.size() > 1) json += ",";
-    const ControlInfo* info = FindControl(static_cast<A_long>(i));
-    json += "{\"index\":" + std::to_string(i) + ",\"name\":" + Quoted(def.name) + ",\"option\":" +
-            Quoted(OptionName(def.name).c_str()) + ",\"unit\":" + Quoted(info ? info->unit : "") + "," + fields + "}";
+    json += "{\"index\":" + std::to_string(control.index) + ",\"name\":" + Quoted(control.name) + ",\"option\":" +
+            Quoted(OptionName(control.name).c_str()) + ",\"unit\":" + Quoted(control.unit) + "," + fields + "}";
   }
   return json + "]";
 }
 
-std::vector<PF_ParamDef> ParamsWithValues(const double* values, int count, PF_PathID path_id) {
-  std::vector<PF_ParamDef> params = DeclaredParams();
-  for (size_t i = 0; i < params.size(); ++i) {
-    PF_ParamDef& def = params[i];
-    if (def.param_type == PF_Param_PATH) def.u.path_d.path_id = path_id;
-    if (static_cast<int>(i) >= count || !std::isfinite(values[i])) continue;  // the default stays
-    // A host's slider never leaves its valid range; neither does the page's.
-    const double v = values[i];
-    if (def.param_type == PF_Param_FLOAT_SLIDER) def.u.fs_d.value = std::clamp<double>(v, def.u.fs_d.valid_min, def.u.fs_d.valid_max);
-    if (def.param_type == PF_Param_SLIDER)
-      def.u.sd.value = static_cast<A_long>(std::lround(std::clamp<double>(v, def.u.sd.valid_min, def.u.sd.valid_max)));
-    if (def.param_type == PF_Param_CHECKBOX) def.u.bd.value = v != 0.0 ? 1 : 0;
+ControlValues ValuesFromPage(const double* values, int count) {
+  ControlValues result{};
+  for (const ControlInfo& control : ControlTable()) {
+    if (control.type == ControlType::kPath) continue;
+    const auto i = static_cast<size_t>(control.index);
+    // A host starts each control at its default (an integer slider's as a whole number).
+    double value = control.type == ControlType::kIntegerSlider ? static_cast<int32_t>(control.dflt) : control.dflt;
+    if (values && control.index < count && std::isfinite(values[i])) {
+      // A host's slider never leaves its valid range; neither does the page's.
+      const double v = values[i];
+      switch (control.type) {
+        case ControlType::kFloatSlider: value = std::clamp<double>(v, control.valid_min, control.valid_max); break;
+        case ControlType::kIntegerSlider:
+          value = static_cast<int32_t>(std::lround(std::clamp<double>(v, control.valid_min, control.valid_max)));
+          break;
+        case ControlType::kCheckbox: value = v != 0.0 ? 1.0 : 0.0; break;
+        case ControlType::kPath: break;
+      }
+    }
+    result[i] = value;
   }
-  return params;
+  return result;
 }
 
 }  // namespace smeartrace::web

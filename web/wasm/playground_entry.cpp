@@ -19,7 +19,6 @@
 #include "declared_controls.h"
 #include "demo_scene.h"
 #include "field_preview.h"
-#include "host_records.h"
 #include "smeartrace_engine.h"
 #include "svg_path_data.h"
 
@@ -69,9 +68,7 @@ std::span<const smeartrace::PF_PathVertex> Vertices(const double* xy, int count)
 
 // The module's own mapping from the controls to the engine's settings, at full resolution.
 smeartrace::BlurSettings Settings(const double* values, int value_count) {
-  smeartrace::host_side::ParamList params(smeartrace::web::ParamsWithValues(values, value_count, 1));
-  const PF_InData in_data = smeartrace::host_side::MakeInData(nullptr, 0, nullptr);
-  return smeartrace::MakeBlurSettings(in_data, params.data());
+  return smeartrace::MakeBlurSettings(1.0f, smeartrace::web::ValuesFromPage(values, value_count));
 }
 
 bool ValidSize(int width, int height) { return width > 0 && height > 0 && int64_t{width} * 4 <= INT32_MAX; }
@@ -144,13 +141,12 @@ EMSCRIPTEN_KEEPALIVE int smeartrace_field_preview(int width, int height, const d
 EMSCRIPTEN_KEEPALIVE const char* smeartrace_demo_controls_json() {
   static std::string json;
   json = "{";
-  const std::vector<PF_ParamDef>& params = smeartrace::web::DeclaredParams();
   for (const smeartrace::preview::DemoControl& control : smeartrace::preview::kDemoControls) {
-    for (size_t i = 0; i < params.size(); ++i) {
-      if (std::strcmp(params[i].name, control.name) != 0) continue;
+    for (const smeartrace::ControlInfo& info : smeartrace::ControlTable()) {
+      if (std::strcmp(info.name, control.name) != 0) continue;
       char value[32];
       std::snprintf(value, sizeof value, "%.17g", control.value);
-      json += (json.size() > 1 ? ",\"" : "\"") + std::to_string(i) + "\":" + value;
+      json += (json.size() > 1 ? ",\"" : "\"") + std::to_string(info.index) + "\":" + value;
     }
   }
   json += "}";

@@ -130,7 +130,7 @@ HostImage MakeImage(const Depth& format, Layout layout, bool fill_picture) {
   const bool padded = layout == Layout::kPadded || layout == Layout::kLarger;
   const int32_t stride = image.row_bytes_used + (padded ? 48 : 0);
   image.storage.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), kUntouched);
-  const PF_WorldFlags flags = format.bytes_per_pixel == 4 ? 0 : PF_WorldFlag_DEEP;
+  const PF_WorldFlags flags = format.bytes_per_pixel == 4 ? PF_WorldFlags{0} : PF_WorldFlags{PF_WorldFlag_DEEP};
   if (layout == Layout::kBottomUp) {
     image.world = host_side::MakeWorld(image.storage.data() + static_cast<size_t>(stride) * static_cast<size_t>(height - 1),
                                        -stride, width, height, flags);
@@ -139,7 +139,7 @@ HostImage MakeImage(const Depth& format, Layout layout, bool fill_picture) {
   }
   if (fill_picture) {
     for (int32_t y = 0; y < height; ++y) {
-      uint8_t* row = static_cast<uint8_t*>(image.world.data) + static_cast<std::ptrdiff_t>(y) * image.world.rowbytes;
+      uint8_t* row = reinterpret_cast<uint8_t*>(image.world.data) + static_cast<std::ptrdiff_t>(y) * image.world.rowbytes;
       for (int32_t x = 0; x < width; ++x) WritePixel(row + x * format.bytes_per_pixel, format, x, y);
     }
   }
@@ -147,7 +147,7 @@ HostImage MakeImage(const Depth& format, Layout layout, bool fill_picture) {
 }
 
 const uint8_t* Row(const HostImage& image, int32_t y) {
-  return static_cast<const uint8_t*>(image.world.data) + static_cast<std::ptrdiff_t>(y) * image.world.rowbytes;
+  return reinterpret_cast<const uint8_t*>(image.world.data) + static_cast<std::ptrdiff_t>(y) * image.world.rowbytes;
 }
 
 // The output's pixels, rows packed one after another.

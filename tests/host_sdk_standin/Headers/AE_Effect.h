@@ -1,62 +1,39 @@
-/* Our declarations of the compositing host's effect interface: records, callback tables, suites,
- * error codes, command numbers and other constants, with the host's names, field order, types,
- * offsets and sizes. The host allocates these records and reads them at its own offsets, so
- * every field is declared, including the many the module never touches: they place the ones it
- * does. tests/abi/host_layout_test.cpp checks each offset and size against the measured layout.
- *
- * One switch: configured with SMEARTRACE_HOST_SDK_DIR, the build defines SMEARTRACE_HOST_SDK and
- * this header includes the host's published headers instead. Everything the module's sources use
- * is therefore a name those headers declare; values they leave unnamed live in host_values.h.
- * Plain C records: usable from C and C++ alike. */
-#ifndef SMEARTRACE_HOST_API_H
-#define SMEARTRACE_HOST_API_H
+/* Stand-in for the host's published headers, written from our facts file (no text of theirs):
+ * the effect interface's types, codes and records, with the published names, types and platform
+ * branches. Used only to check that our sources build against such headers. */
+#ifndef STANDIN_AE_EFFECT_H
+#define STANDIN_AE_EFFECT_H
 
-#ifdef SMEARTRACE_HOST_SDK
-
-#include "AE_Effect.h"
-#include "AE_EffectCB.h"
-#include "AE_EffectCBSuites.h"
-#include "AE_EffectSuites.h"
-#include "AE_PluginData.h"
+#include "A.h"
 #include "SPBasic.h"
 
-#else /* our own declarations */
-
-#include <stddef.h>
-#include <stdint.h>
-
+#pragma pack(push, 8)
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* ---- Scalar types ---------------------------------------------------------------------------
- * The host's integers have fixed widths on every platform (A_long is never `long`). */
-
-typedef int32_t A_long;
-typedef uint32_t A_u_long;
-typedef int16_t A_short;
-typedef char A_char;
-typedef unsigned char A_u_char;
-typedef A_long A_Err;
-typedef unsigned char A_Boolean;
-/* One byte: plain char on Windows, the unsigned Boolean elsewhere. */
-#ifdef _WIN32
-typedef char PF_Boolean;
-typedef int32_t SPBoolean;
+/* The platform's own types: Windows gets plain ones when _WINDOWS is defined; every other
+ * platform is taken for macOS and its Fixed, Boolean and Handle, which no other system has. */
+#ifdef _WINDOWS
+typedef A_long PF_Fixed;
+typedef A_char PF_Boolean;
+typedef void** PF_Handle;
 #else
-typedef unsigned char PF_Boolean;
-typedef unsigned char SPBoolean;
+typedef Fixed PF_Fixed;
+typedef Boolean PF_Boolean;
+typedef Handle PF_Handle;
 #endif
-typedef A_long PF_Err;        /* 0 is success */
-typedef A_long PF_Cmd;        /* command number sent to EffectMain */
-typedef A_long PF_ParamType;  /* PF_Param_* */
+
+typedef A_long PF_Err;
+typedef A_long PF_Cmd;
+typedef A_long PF_ParamType;
 typedef A_long PF_ParamIndex;
 typedef A_long PF_ParamFlags;
 typedef A_long PF_ParamUIFlags;
 typedef A_long PF_ChangeFlags;
-typedef A_long PF_ValueDisplayFlags;
-typedef A_long PF_FSliderFlags;
-typedef A_u_long PF_PathID;   /* 0 means "no mask chosen" */
+typedef A_short PF_ValueDisplayFlags;
+typedef A_u_long PF_FSliderFlags;
+typedef A_u_long PF_PathID;
 typedef A_long PF_OutFlags;
 typedef A_long PF_OutFlags2;
 typedef A_long PF_InFlags;
@@ -66,21 +43,11 @@ typedef A_long PF_Field;
 typedef A_long PF_ChannelMask;
 typedef A_long PF_GPU_Framework;
 typedef A_short PF_RenderOutputFlags;
-typedef A_long PF_PixelFormat; /* PF_PixelFormat_*: four characters in memory order */
-typedef A_long PF_Fixed;       /* 16.16 fixed point */
-typedef int32_t SPErr;         /* basic-suite result, 0 is success */
+typedef A_long PF_PixelFormat;
 typedef double PF_FpLong;
 typedef float PF_FpShort;
-typedef void** PF_Handle;
-typedef void* PF_PixelPtr;
-
-/* The host's opaque handle for one effect instance; passed back on every callback. */
-typedef struct _PF_ProgressInfo* PF_ProgPtr;
-/* The host's opaque handle for one checked-out mask path. */
+typedef struct PF_ProgressInfo* PF_ProgPtr;
 typedef struct PF_PathOutline* PF_PathOutlinePtr;
-/* The host's opaque record handed to the registration entry and passed back to its callback. */
-typedef struct PF_PluginData* PF_PluginDataPtr;
-/* The host's utility callbacks, which this module never calls. */
 typedef struct _PF_UtilCallbacks PF_UtilCallbacks;
 
 /* ---- Codes ----------------------------------------------------------------------------------- */
@@ -96,7 +63,6 @@ enum {
   PF_Interrupt_CANCEL = 517,
   PF_Err_CANNOT_PARSE_KEYFRAME_TEXT = 518
 };
-enum { kSPNoError = 0 };
 
 /* Command numbers; the host's order is frozen. */
 enum {
@@ -197,7 +163,6 @@ enum {
 };
 
 enum {
-  PF_ParamFlag_NONE = 0,
   PF_ParamFlag_RESERVED1 = 1,
   PF_ParamFlag_CANNOT_TIME_VARY = 2,
   PF_ParamFlag_CANNOT_INTERP = 4,
@@ -229,17 +194,15 @@ enum {
   PF_ValueDisplayFlag_REVERSE = 8
 };
 enum { PF_FSliderFlag_NONE = 0, PF_FSliderFlag_WANT_PHASE = 1 };
-enum {
-  PF_Precision_INTEGER = 0,
-  PF_Precision_TENTHS = 1,
-  PF_Precision_HUNDREDTHS = 2,
-  PF_Precision_THOUSANDTHS = 3,
-  PF_Precision_TEN_THOUSANDTHS = 4
-};
 enum { PF_ChangeFlag_NONE = 0, PF_ChangeFlag_CHANGED_VALUE = 1 };
 enum { PF_LayerDefault_MYSELF = -1, PF_LayerDefault_NONE = 0 };
 enum { PF_PathID_NONE = 0 };
-enum { PF_WorldFlag_DEEP = 1, PF_WorldFlag_WRITEABLE = 2 };
+/* World flags are long constants (1L << n): on LP64 their enumeration is as wide as long. */
+enum
+#if defined(__cplusplus) && defined(__LP64__)
+    : long
+#endif
+{ PF_WorldFlag_DEEP = 1L << 0, PF_WorldFlag_WRITEABLE = 1L << 1 };
 enum { PF_Quality_LO = 0, PF_Quality_HI = 1 };
 enum { PF_Field_FRAME = 0, PF_Field_UPPER = 1, PF_Field_LOWER = 2 };
 enum { PF_RenderOutputFlag_RETURNS_EXTRA_PIXELS = 1 };
@@ -289,6 +252,16 @@ typedef struct PF_SoundWorld {
 
 /* ---- Images ------------------------------------------------------------------------------------ */
 
+/* One 8-bit pixel, alpha first: what an image's data pointer is typed to point at, whatever the
+ * image's depth (16-bit images are reached through the same pointer, cast). */
+typedef struct PF_Pixel {
+  A_u_char alpha;
+  A_u_char red;
+  A_u_char green;
+  A_u_char blue;
+} PF_Pixel;
+typedef PF_Pixel* PF_PixelPtr;
+
 /* One image. Row y starts y * rowbytes bytes after data (rowbytes may be negative). The host
  * keeps the first three fields for itself; data, rowbytes, width and height are what an effect
  * reads. */
@@ -337,7 +310,7 @@ typedef struct PF_FloatSliderDef {
   PF_FpShort slider_min, slider_max;
   PF_FpShort dephault;
   A_short precision; /* decimal places shown */
-  A_short display_flags;
+  PF_ValueDisplayFlags display_flags;
   PF_FSliderFlags fs_flags;
   PF_FpShort curve_tolerance;
   PF_Boolean useExponent;
@@ -458,10 +431,9 @@ typedef struct PF_PreRenderOutput {
 } PF_PreRenderOutput;
 
 /* The host's callbacks during smart pre-render; this module calls neither. */
-typedef void (*PF_UnusedCallback)(void);
 typedef struct PF_PreRenderCallbacks {
-  PF_UnusedCallback checkout_layer;
-  PF_UnusedCallback GuidMixInPtr;
+  void (*checkout_layer)(void);
+  void (*GuidMixInPtr)(void);
 } PF_PreRenderCallbacks;
 
 /* The extra record of PF_Cmd_SMART_PRE_RENDER. */
@@ -471,97 +443,21 @@ typedef struct PF_PreRenderExtra {
   PF_PreRenderCallbacks* cb;
 } PF_PreRenderExtra;
 
-/* ---- Suites -------------------------------------------------------------------------------------
- * Function tables reached by name and version through the basic suite. A slot this module never
- * calls is declared with an untyped pointer; its position is what matters. */
-
-#define kSPBasicSuite "SP Basic Suite"
-#define kSPBasicSuiteVersion 4
-typedef struct SPBasicSuite {
-  SPErr (*AcquireSuite)(const char* name, int32_t version, const void** suite);
-  SPErr (*ReleaseSuite)(const char* name, int32_t version);
-  SPBoolean (*IsEqual)(const char* token1, const char* token2);
-  SPErr (*AllocateBlock)(size_t size, void** block);
-  SPErr (*FreeBlock)(void* block);
-  SPErr (*ReallocateBlock)(void* block, size_t new_size, void** new_block);
-  SPErr (*Undefined)(void);
-} SPBasicSuite;
-
-#define kPFWorldSuite "PF World Suite"
-#define kPFWorldSuiteVersion2 2
-typedef struct PF_WorldSuite2 {
-  PF_UnusedCallback PF_NewWorld;
-  PF_UnusedCallback PF_DisposeWorld;
-  PF_Err (*PF_GetPixelFormat)(const PF_EffectWorld* world, PF_PixelFormat* pixel_format);
-} PF_WorldSuite2;
-
-#define kPFPathQuerySuite "PF Path Query Suite"
-#define kPFPathQuerySuiteVersion1 1
-typedef struct PF_PathQuerySuite1 {
-  PF_UnusedCallback PF_NumPaths;
-  PF_UnusedCallback PF_PathInfo;
-  /* The outline may come back null even for a non-zero id (a deleted mask). */
-  PF_Err (*PF_CheckoutPath)(PF_ProgPtr effect_ref, PF_PathID unique_id, A_long what_time, A_long time_step,
-                            A_u_long time_scale, PF_PathOutlinePtr* path);
-  PF_Err (*PF_CheckinPath)(PF_ProgPtr effect_ref, PF_PathID unique_id, PF_Boolean changed, PF_PathOutlinePtr path);
-} PF_PathQuerySuite1;
-
-#define kPFPathDataSuite "PF Path Data Suite"
-#define kPFPathDataSuiteVersion1 1
-typedef struct PF_PathDataSuite1 {
-  PF_UnusedCallback PF_PathIsOpen;
-  /* N segments: vertices 0 to N; on a closed path vertex N repeats vertex 0. */
-  PF_Err (*PF_PathNumSegments)(PF_ProgPtr effect_ref, PF_PathOutlinePtr path, A_long* num_segments);
-  PF_Err (*PF_PathVertexInfo)(PF_ProgPtr effect_ref, PF_PathOutlinePtr path, A_long which_vertex,
-                              PF_PathVertex* vertex);
-  PF_UnusedCallback PF_PathPrepareSegLength;
-  PF_UnusedCallback PF_PathGetSegLength;
-  PF_UnusedCallback PF_PathEvalSegLength;
-  PF_UnusedCallback PF_PathEvalSegLengthDeriv1;
-  PF_UnusedCallback PF_PathCleanupSegLength;
-  PF_UnusedCallback PF_PathIsInverted;
-  PF_UnusedCallback PF_PathGetMaskMode;
-  PF_UnusedCallback PF_PathGetName;
-} PF_PathDataSuite1;
-
-#define kPFANSISuite "PF ANSI Suite"
-#define kPFANSISuiteVersion1 1
-typedef struct PF_ANSICallbacksSuite1 {
-  PF_UnusedCallback atan;
-  PF_UnusedCallback atan2;
-  PF_UnusedCallback ceil;
-  PF_UnusedCallback cos;
-  PF_UnusedCallback exp;
-  PF_UnusedCallback fabs;
-  PF_UnusedCallback floor;
-  PF_UnusedCallback fmod;
-  PF_UnusedCallback hypot;
-  PF_UnusedCallback log;
-  PF_UnusedCallback log10;
-  PF_UnusedCallback pow;
-  PF_UnusedCallback sin;
-  PF_UnusedCallback sqrt;
-  PF_UnusedCallback tan;
-  int (*sprintf)(A_char* buffer, const A_char* format, ...);
-  PF_UnusedCallback strcpy;
-  PF_UnusedCallback asin;
-  PF_UnusedCallback acos;
-} PF_ANSICallbacksSuite1;
 
 /* ---- Input and output records ------------------------------------------------------------------ */
 
 /* The callbacks at the head of PF_InData; the host has frozen this block. */
 typedef struct PF_InteractCallbacks {
-  PF_UnusedCallback checkout_param;
-  PF_UnusedCallback checkin_param;
+  void (*checkout_param)(void);
+  void (*checkin_param)(void);
   /* Declares one parameter at PF_Cmd_PARAMS_SETUP; index -1 appends. */
   PF_Err (*add_param)(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def);
-  PF_UnusedCallback abort;
+  void (*abort)(void);
   PF_Err (*progress)(PF_ProgPtr effect_ref, A_long current, A_long total);
-  PF_UnusedCallback register_ui;
-  PF_UnusedCallback checkout_layer_audio;
-  PF_UnusedCallback checkin_layer_audio;
-  PF_UnusedCallback get_audio_data;
+  void (*register_ui)(void);
+  void (*checkout_layer_audio)(void);
+  void (*checkin_layer_audio)(void);
+  void (*get_audio_data)(void);
   void* reserved_str[3];
   void* reserved[10];
 } PF_InteractCallbacks;
@@ -628,18 +524,9 @@ typedef struct PF_OutData {
   PF_OutFlags2 out_flags2;
 } PF_OutData;
 
-/* ---- Registration ------------------------------------------------------------------------------ */
-
-/* The registration callback: the host's record, then name, match name, category, entry point
- * name, kind, effect API major and minor version and reserved info. */
-typedef A_Err (*PF_PluginDataCB)(PF_PluginDataPtr inPtr, const A_u_char* name, const A_u_char* matchName,
-                                 const A_u_char* category, const A_u_char* entryPointName, A_long kind,
-                                 A_long apiVersionMajor, A_long apiVersionMinor, A_long reservedInfo);
-
 #ifdef __cplusplus
-} /* extern "C" */
+}
 #endif
+#pragma pack(pop)
 
-#endif /* SMEARTRACE_HOST_SDK */
-
-#endif /* SMEARTRACE_HOST_API_H */
+#endif

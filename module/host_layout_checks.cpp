@@ -1,8 +1,9 @@
 // The host's binary layout, checked at compile time against the sizes and offsets measured from
 // the host's published headers (Win64; 64-bit macOS and Linux give the same). The numbers below
-// are copied from that table of facts, not derived from our declarations, so a field declared at
-// the wrong place, with the wrong type or in the wrong order stops every build of the module,
-// the Windows one included. Nested fields use the compilers' offsetof extension (gcc, clang).
+// are copied from that table of facts, not derived from our declarations. A source of the
+// module's own library, so a field declared at the wrong place, with the wrong type or in the
+// wrong order stops every build of the module, the Windows one and one against the published
+// headers included. Nested fields use the compilers' offsetof extension (gcc, clang).
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -40,6 +41,15 @@ static_assert(sizeof(SPBoolean) == 4);
 static_assert(sizeof(SPBoolean) == 1);
 #endif
 static_assert(sizeof(PF_Fixed) == 4 && sizeof(PF_Handle) == 8 && sizeof(PF_ProgPtr) == 8);
+
+// Types as the published headers spell them where another type of the same size would do: code
+// that compiles against our declarations must compile against theirs.
+static_assert(std::is_same_v<PF_PixelPtr, PF_Pixel*> && sizeof(PF_Pixel) == 4);
+static_assert(std::is_same_v<PF_ValueDisplayFlags, A_short>);
+static_assert(std::is_same_v<decltype(PF_FloatSliderDef::display_flags), PF_ValueDisplayFlags>);
+static_assert(std::is_same_v<PF_FSliderFlags, A_u_long>);
+static_assert(std::is_same_v<decltype(PF_FloatSliderDef::fs_flags), PF_FSliderFlags>);
+static_assert(std::is_same_v<PF_ProgPtr, struct PF_ProgressInfo*>);
 static_assert(sizeof(PF_PathID) == 4 && std::is_unsigned_v<PF_PathID>);
 static_assert(sizeof(PF_PixelFormat) == 4 && sizeof(PF_Cmd) == 4 && sizeof(PF_Err) == 4);
 static_assert(sizeof(PF_ParamType) == 4 && sizeof(PF_OutFlags) == 4 && sizeof(PF_OutFlags2) == 4);
@@ -500,7 +510,6 @@ static_assert(PF_ParamFlag_USE_VALUE_FOR_OLD_PROJECTS == 128);
 static_assert(PF_ParamFlag_LAYER_PARAM_IS_TRACKMATTE == 128);
 static_assert(PF_ParamFlag_EXCLUDE_FROM_HAVE_INPUTS_CHANGED == 256);
 static_assert(PF_ParamFlag_SKIP_REVEAL_WHEN_UNHIDDEN == 512);
-static_assert(PF_ParamFlag_NONE == 0);
 static_assert(PF_PUI_NONE == 0);
 static_assert(PF_PUI_TOPIC == 1);
 static_assert(PF_PUI_CONTROL == 2);
@@ -518,11 +527,6 @@ static_assert(PF_ValueDisplayFlag_PIXEL == 2);
 static_assert(PF_ValueDisplayFlag_REVERSE == 8);
 static_assert(PF_FSliderFlag_NONE == 0);
 static_assert(PF_FSliderFlag_WANT_PHASE == 1);
-static_assert(PF_Precision_INTEGER == 0);
-static_assert(PF_Precision_TENTHS == 1);
-static_assert(PF_Precision_HUNDREDTHS == 2);
-static_assert(PF_Precision_THOUSANDTHS == 3);
-static_assert(PF_Precision_TEN_THOUSANDTHS == 4);
 static_assert(PF_ChangeFlag_NONE == 0);
 static_assert(PF_ChangeFlag_CHANGED_VALUE == 1);
 static_assert(PF_LayerDefault_MYSELF == -1);

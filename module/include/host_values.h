@@ -1,6 +1,7 @@
 // Values of the host interface that the host's published headers leave unnamed, and the types
-// of the module's two exported entry points. Our own names, the same whichever declarations
-// host_api.h takes, so the module and every host program in the tree use one spelling.
+// of the module's two exported entry points. Our own
+// names, the same whichever declarations host_api.h takes, so the module and every host program
+// in the tree use one spelling.
 #pragma once
 
 #include "host_api.h"

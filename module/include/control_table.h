@@ -1,18 +1,18 @@
 // The effect's controls in one table: their positions in the host's parameter array, names,
 // kinds, ranges, defaults and units, and the option spelling the renderer and the playground
-// give each one. ParamsSetup declares the controls from this table; the renderer's help and
-// the playground's page read the same entries.
+// give each one. Plain data with no type of the host's interface: the module turns each entry
+// into the host's parameter record (ParamsSetup); the renderer's help, the OpenFX bundle and the
+// playground's page read the same entries.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
-
-#include "host_api.h"
 
 namespace smeartrace {
 
 // Index of each control in the parameter array the host hands to render.
-enum ParamIndex : A_long {
+enum ParamIndex : int32_t {
   kParamInputLayer = 0,  // supplied by the host, not declared
   kParamMask = 1,
   kParamBlurAmount = 2,
@@ -31,19 +31,27 @@ enum ParamIndex : A_long {
 };
 
 // The valid range of Samples, as declared to the host.
-inline constexpr A_long kSamplesMin = 4;
-inline constexpr A_long kSamplesMax = 64;
+inline constexpr int32_t kSamplesMin = 4;
+inline constexpr int32_t kSamplesMax = 64;
 
-// One declared control. Sliders use the range fields (whole numbers for PF_Param_SLIDER); a
+// What a control is; the module declares each kind as the host's matching parameter type.
+enum class ControlType : uint8_t {
+  kPath,           // a mask of the layer, chosen by the user
+  kFloatSlider,    // a number with decimals
+  kIntegerSlider,  // a whole number
+  kCheckbox,       // on or off
+};
+
+// One declared control. Sliders use the range fields (whole numbers for an integer slider); a
 // checkbox's default is 1 (on) or 0; the mask path uses none of them.
 struct ControlInfo {
-  A_long index;  // in the parameter array; a checkbox's parameter ID as well
-  PF_ParamType type;
+  int32_t index;  // in the parameter array; a checkbox's parameter ID as well
+  ControlType type;
   const char* name;
   float valid_min, valid_max;
   float slider_min, slider_max;
   float dflt;
-  A_short precision;
+  int precision;  // decimal places a float slider shows, 0 to 4
   // What the number means, for people: empty for the path and the checkboxes.
   const char* unit;
 };
@@ -53,7 +61,7 @@ struct ControlInfo {
 std::span<const ControlInfo> ControlTable();
 
 // The entry for parameter `index`, or null for the input layer and any index past the table.
-const ControlInfo* FindControl(A_long index);
+const ControlInfo* FindControl(int32_t index);
 
 // The command-line option spelling of a control: lower case, each run of other characters one
 // hyphen, none at either end ("Start Fall Off" -> "start-fall-off").
