@@ -181,7 +181,7 @@ bool ScaleUsable(double scale) { return std::isfinite(scale) && scale > 0.0; }
 // declared range), or null.
 const ControlInfo* NonFiniteControl(const ControlValues& values) {
   for (const ControlInfo& control : ControlTable()) {
-    if (control.type != PF_Param_PATH && !std::isfinite(values[static_cast<size_t>(control.index)])) return &control;
+    if (control.type != ControlType::kPath && !std::isfinite(values[static_cast<size_t>(control.index)])) return &control;
   }
   return nullptr;
 }
