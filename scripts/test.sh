@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The product's tests: the native optimised build and its whole suite, the Windows module under
-# Wine (compared with the native build bit for bit), then the browser playground in headless
-# Chromium (compared with the native renderer). Ends by packing the Windows release zip.
+# The product's tests. Installs what the tests need beyond the demo's packages (scripts/setup-deps.sh),
+# then: the native optimised build and its whole suite (the OpenFX bundle's included); the Windows
+# module and OpenFX bundle under Wine (compared with the native build bit for bit) and the Windows
+# release zip; last the browser playground in headless Chromium (compared with the native renderer).
 #
 #   scripts/test.sh          the product's tests
 #   scripts/test.sh --full   also the same code under AddressSanitizer and UndefinedBehaviorSanitizer,
