@@ -20,6 +20,10 @@ esac
 
 scripts/setup-deps.sh
 
+# Under --full, a vector instruction set this processor has whose loops the engine's tests did not
+# run fails the run (tests/engine/fast_schedule_test.cpp).
+$full && export SMEARTRACE_REQUIRE_EVERY_ISA=1
+
 presets=(release)
 $full && presets+=(asan)
 for preset in "${presets[@]}"; do
@@ -27,6 +31,7 @@ for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
+  ctest --preset "$preset" -R '^VectorLoops\.ExercisesEveryInstructionSet' -V | grep -o 'instruction sets exercised.*' >&2
 done
 
 if $full; then
