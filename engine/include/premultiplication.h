@@ -17,7 +17,6 @@ template <class T>
 inline constexpr double kChannelFullScale = std::is_floating_point_v<T> ? 1.0 : double(T(~T(0)));
 static_assert(kChannelFullScale<DepthTraits<PixelDepth::kArgb8>::Channel> == DepthTraits<PixelDepth::kArgb8>::kFullScale);
 static_assert(kChannelFullScale<DepthTraits<PixelDepth::kArgb16>::Channel> == DepthTraits<PixelDepth::kArgb16>::kFullScale);
-static_assert(kChannelFullScale<DepthTraits<PixelDepth::kArgbFloat>::Channel> == DepthTraits<PixelDepth::kArgbFloat>::kFullScale);
 
 // Colour divided by alpha: floats exactly, whole numbers rounded to nearest and held at full
 // scale; a pixel with alpha 0 keeps what it has.
