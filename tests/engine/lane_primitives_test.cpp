@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "lane_probe.h"
@@ -92,6 +93,9 @@ struct InstructionSet {
   void (*probe)(const LaneProbeInputs&, LaneProbeResults&);
   bool (*available)();
 };
+
+// The set's name for test names and messages, in place of the record's bytes.
+void PrintTo(const InstructionSet& set, std::ostream* os) { *os << set.name; }
 
 bool Always() { return true; }
 #if defined(__x86_64__)

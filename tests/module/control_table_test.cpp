@@ -110,8 +110,6 @@ TEST(ControlTable, TheReadmeTableSaysWhatTheModuleDeclares) {
   EXPECT_EQ(described, readme.size()) << "the README names a control the module does not declare";
 }
 
-}  // namespace
-}  // namespace smeartrace::testing
 
 // One heading of the user guide's CONTROLS section: "Start Blur, End Blur  (0 to 100 percent,
 // default 100 and 100)" names the controls, then their range (with any unit words after it) and
@@ -189,3 +187,6 @@ TEST(ControlTable, TheUserGuideSaysWhatTheModuleDeclares) {
     }
   }
 }
+
+}  // namespace
+}  // namespace smeartrace::testing

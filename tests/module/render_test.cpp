@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "control_table.h"
 #include "module_under_test.h"
 #include "recording_host.h"
 #include "render_fixtures.h"
@@ -595,7 +596,9 @@ TEST(CommandOrder, OutOfOrderCommandsStillSucceedAndRenderTheSame) {
       PF_OutData out{};
       // Every command with the records a render gets, as a host sends a frame's commands.
       EXPECT_EQ(Module().effect_main(cmd, &in, &out, params.data(), &output.world, nullptr), PF_Err_NONE);
-      if (cmd == PF_Cmd_RENDER) EXPECT_EQ(output.Pixels(), expected);
+      if (cmd == PF_Cmd_RENDER) {
+        EXPECT_EQ(output.Pixels(), expected);
+      }
     }
     EXPECT_TRUE(host.Balanced());
   }
