@@ -16,15 +16,16 @@ struct Argb {
   float a, r, g, b;
 };
 
-template <typename Channel, PixelDepth Depth, uint32_t MaxValue, uint32_t IgnoreAlphaBelow>
+template <PixelDepth Depth>
 struct IntegerPixelAdapter {
+  using Channel = typename DepthTraits<Depth>::Channel;
   static constexpr PixelDepth kDepth = Depth;
-  static constexpr int32_t kBytes = BytesPerPixel(Depth);
-  static constexpr float kMax = static_cast<float>(MaxValue);
+  static constexpr int32_t kBytes = DepthTraits<Depth>::kBytesPerPixel;
+  static constexpr float kMax = DepthTraits<Depth>::kFullScale;
   // Alpha times this is the opacity; 1/255 and 1/65535 rounded to float, so that
   // max * scale is exactly 1.0 and an opaque pixel premultiplies and back exactly.
-  static constexpr float kAlphaScale = 1.0f / static_cast<float>(MaxValue);
-  static constexpr float kIgnoreAlphaThreshold = static_cast<float>(IgnoreAlphaBelow);
+  static constexpr float kAlphaScale = 1.0f / kMax;
+  static constexpr float kIgnoreAlphaThreshold = DepthTraits<Depth>::kIgnoreAlphaThreshold;
 
   static Argb Read(const uint8_t* pixel) {
     Channel c[4];
@@ -46,8 +47,8 @@ struct IntegerPixelAdapter {
   }
 };
 
-using Argb8Adapter = IntegerPixelAdapter<uint8_t, PixelDepth::kArgb8, 255, 2>;
-using Argb16Adapter = IntegerPixelAdapter<uint16_t, PixelDepth::kArgb16, 65535, 512>;
+using Argb8Adapter = IntegerPixelAdapter<PixelDepth::kArgb8>;
+using Argb16Adapter = IntegerPixelAdapter<PixelDepth::kArgb16>;
 
 static_assert(std::bit_cast<uint32_t>(Argb8Adapter::kAlphaScale) == 0x3B808081u);
 static_assert(std::bit_cast<uint32_t>(Argb16Adapter::kAlphaScale) == 0x37800080u);
@@ -56,9 +57,9 @@ static_assert(65535.0f * Argb16Adapter::kAlphaScale == 1.0f);
 
 struct ArgbFloatAdapter {
   static constexpr PixelDepth kDepth = PixelDepth::kArgbFloat;
-  static constexpr int32_t kBytes = 16;
+  static constexpr int32_t kBytes = DepthTraits<kDepth>::kBytesPerPixel;
   static constexpr float kAlphaScale = 1.0f;  // alpha is the opacity; x * 1.0f is exact
-  static constexpr float kIgnoreAlphaThreshold = 0.001f;
+  static constexpr float kIgnoreAlphaThreshold = DepthTraits<kDepth>::kIgnoreAlphaThreshold;
 
   static Argb Read(const uint8_t* pixel) {
     Argb p;

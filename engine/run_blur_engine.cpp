@@ -50,14 +50,9 @@ template void RunBlurEngine<PixelDepth::kArgbFloat>(const ProgressCallback&, std
 void RunBlurEngine(PixelDepth depth, const ProgressCallback& progress, std::span<const PF_PathVertex> vertices,
                    const ImageView& input, const ImageView& output, const BlurSettings& settings,
                    const ExecutionOptions& options) {
-  switch (depth) {
-    case PixelDepth::kArgb8:
-      return RunBlurEngine<PixelDepth::kArgb8>(progress, vertices, input, output, settings, options);
-    case PixelDepth::kArgb16:
-      return RunBlurEngine<PixelDepth::kArgb16>(progress, vertices, input, output, settings, options);
-    case PixelDepth::kArgbFloat:
-      return RunBlurEngine<PixelDepth::kArgbFloat>(progress, vertices, input, output, settings, options);
-  }
+  VisitDepth(depth, [&](auto traits) {
+    RunBlurEngine<decltype(traits)::kDepth>(progress, vertices, input, output, settings, options);
+  });
 }
 
 DirectionField BuildRenderField(std::span<const PF_PathVertex> vertices, int32_t width, int32_t height,

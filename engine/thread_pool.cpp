@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "float_environment.h"
+#include "smeartrace_engine.h"
 
 namespace smeartrace {
 
@@ -18,7 +19,7 @@ constexpr bool kCanStartThreads = false;
 constexpr bool kCanStartThreads = true;
 #endif
 
-constexpr int32_t kMostThreads = 256;
+constexpr int32_t kMostThreads = kMostEngineThreads;
 
 }  // namespace
 

@@ -22,7 +22,7 @@ inline constexpr A_short kHostApiMinor = PF_AE_PLUG_IN_SUBVERS;
 // application id, the basic suite, the API version, full quality, whole frames, one frame per
 // time step at `time_scale`, full resolution and square pixels. Callers add the callbacks in
 // `inter` and the fields of the command at hand (time, size, downsampling).
-PF_InData MakeInData(PF_ProgPtr effect_ref, A_long appl_id, SPBasicSuite* basic, A_u_long time_scale = 25);
+PF_InData MakeInData(PF_ProgPtr effect_ref, A_long appl_id, SPBasicSuite* basic, A_u_long time_scale = kDefaultTimeScale);
 
 // An image world as a host lays it out: the reserved fields and platform reference null, the
 // extent hint and origin covering the whole image, square pixels, and the world flags (deep for

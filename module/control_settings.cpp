@@ -21,7 +21,7 @@ BlurSettings MakeBlurSettings(float resolution, const ControlValues& values) {
   // sample count grow without bound (billions of samples per pixel: a render that never ends),
   // so one is held at the nearer end of the range; a value that is not a number takes the default.
   const double samples = values[kParamSamples];
-  settings.samples = std::isnan(samples) ? settings.samples
+  settings.samples = std::isnan(samples) ? static_cast<int32_t>(FindControl(kParamSamples)->dflt)
                                          : static_cast<int32_t>(std::clamp(samples, double{kSamplesMin}, double{kSamplesMax}));
   settings.amount = factor * slider(kParamBlurAmount);
   settings.taper = slider(kParamTaper) * 0.1f;

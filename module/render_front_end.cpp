@@ -12,16 +12,15 @@
 #include "param_settings.h"
 #include "debug_output.h"
 #include "execution_request.h"
+#include "host_values.h"
 #include "params_setup.h"
+#include "pixel_format.h"
 #include "suite_handler.h"
 
 namespace smeartrace {
 namespace {
 
 static_assert(sizeof(::PF_PathVertex) == sizeof(smeartrace::PF_PathVertex));
-
-// Time scale used when the host reports none.
-constexpr A_u_long kFallbackTimeScale = 25;
 
 const PF_ParamDef& Param(PF_ParamDef* const params[], A_long index) {
   if (!params || !params[index]) ThrowBadCallback();
@@ -117,16 +116,7 @@ ProgressCallback ForwardProgress(const PF_InData& in_data) {
 
 }  // namespace
 
-PixelDepth DepthForPixelFormat(PF_PixelFormat format) {
-  switch (format) {
-    case PF_PixelFormat_ARGB128:
-      return PixelDepth::kArgbFloat;
-    case PF_PixelFormat_ARGB64:
-      return PixelDepth::kArgb16;
-    default:
-      return PixelDepth::kArgb8;
-  }
-}
+PixelDepth DepthForPixelFormat(PF_PixelFormat format) { return DepthOfPixelFormat(format); }
 
 const char* PixelFormatDebugLine(PF_PixelFormat format) {
   switch (format) {
@@ -178,7 +168,7 @@ void RenderFrontEnd(PixelDepth depth, const PF_InData& in_data, PF_ParamDef* con
   std::optional<SuiteHandler> data_suites;
 
   PF_PathOutlinePtr path = nullptr;
-  const A_u_long time_scale = in_data.time_scale != 0 ? in_data.time_scale : kFallbackTimeScale;
+  const A_u_long time_scale = in_data.time_scale != 0 ? in_data.time_scale : kDefaultTimeScale;
   if (query.PF_CheckoutPath(in_data.effect_ref, path_id, in_data.current_time, 1, time_scale, &path) != PF_Err_NONE ||
       !path)
     return;  // no path to follow: the output is the input

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "float_environment.h"
+#include "smeartrace_engine.h"
 
 namespace smeartrace::ofx {
 namespace {
@@ -46,7 +47,7 @@ bool HostThreads::Usable(const OfxMultiThreadSuiteV1* suite) {
 
 HostThreads::HostThreads(const OfxMultiThreadSuiteV1& suite) : suite_(suite) {
   unsigned int cpus = 1;
-  if (suite_.multiThreadNumCPUs(&cpus) == kOfxStatOK) threads_ = static_cast<int32_t>(std::clamp(cpus, 1u, 256u));
+  if (suite_.multiThreadNumCPUs(&cpus) == kOfxStatOK) threads_ = static_cast<int32_t>(std::clamp(cpus, 1u, static_cast<unsigned>(kMostEngineThreads)));
 }
 
 void HostThreads::Run(int32_t count, const std::function<void(int32_t, int32_t)>& task,

@@ -38,8 +38,6 @@ struct ArgbImage {
 };
 
 // Largest value of a channel at this depth, as the engine reads it (1 for float).
-inline float ChannelMax(PixelDepth depth) {
-  return depth == PixelDepth::kArgb8 ? 255.0f : depth == PixelDepth::kArgb16 ? 65535.0f : 1.0f;
-}
+inline float ChannelMax(PixelDepth depth) { return FullScale(depth); }
 
 }  // namespace smeartrace::preview

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The product's tests: the native optimised build and its whole suite, the Windows module under
-# Wine (compared with the native build bit for bit), then the browser playground in headless
-# Chromium (compared with the native renderer). Ends by packing the Windows release zip.
+# The product's tests. Installs what the tests need beyond the demo's packages (scripts/setup-deps.sh),
+# then: the native optimised build and its whole suite (the OpenFX bundle's included); the Windows
+# module and OpenFX bundle under Wine (compared with the native build bit for bit) and the Windows
+# release zip; last the browser playground in headless Chromium (compared with the native renderer).
 #
 #   scripts/test.sh          the product's tests
 #   scripts/test.sh --full   also the same code under AddressSanitizer and UndefinedBehaviorSanitizer,
@@ -20,6 +21,10 @@ esac
 
 scripts/setup-deps.sh
 
+# Under --full, a vector instruction set this processor has whose loops the engine's tests did not
+# run fails the run (tests/engine/fast_schedule_test.cpp).
+$full && export SMEARTRACE_REQUIRE_EVERY_ISA=1
+
 presets=(release)
 $full && presets+=(asan)
 for preset in "${presets[@]}"; do
@@ -27,6 +32,7 @@ for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
+  ctest --preset "$preset" -R '^VectorLoops\.ExercisesEveryInstructionSet' -V | grep -o 'instruction sets exercised.*' >&2
 done
 
 if $full; then

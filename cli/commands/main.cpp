@@ -22,6 +22,7 @@
 #include "images/pixel_options.h"
 #include "phase_timings.h"
 #include "program_version.h"
+#include "smeartrace_engine.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ int Run(int argc, char** argv) {
       ->check(CLI::Range(1, 1024));
   render->add_option("--threads", options.threads,
                      "Engine threads per frame (default: the cores left to each frame by --jobs)")
-      ->check(CLI::Range(1, 256));
+      ->check(CLI::Range(1, smeartrace::kMostEngineThreads));
   std::string engine_phases;
   for (const char* name : smeartrace::kPhaseNames) engine_phases += std::string(name) + ", ";
   render->add_flag("--timings", options.timings,

@@ -13,6 +13,7 @@
 #include "cli_error.h"
 #include "control_table.h"
 #include "param_settings.h"
+#include "pixel_format.h"
 
 #ifndef SMEARTRACE_BUILD_TREE_MODULE
 #define SMEARTRACE_BUILD_TREE_MODULE ""
@@ -41,20 +42,11 @@ struct PathOutline {
 struct RenderCall {
   PathOutline outline;
   const std::function<std::span<const PF_PathVertex>(A_long)>* path_at = nullptr;
-  A_u_long frames_per_second = 25;  // the host's time scale over its time step of 1
+  A_u_long frames_per_second = kDefaultTimeScale;  // the host's time scale over its time step of 1
   const std::function<void(int32_t, int32_t)>* progress = nullptr;
   int checkouts = 0;
   int checkins = 0;
 };
-
-PF_PixelFormat PixelFormatOf(PixelDepth depth) {
-  switch (depth) {
-    case PixelDepth::kArgb8: return PF_PixelFormat_ARGB32;
-    case PixelDepth::kArgb16: return PF_PixelFormat_ARGB64;
-    case PixelDepth::kArgbFloat: break;
-  }
-  return PF_PixelFormat_ARGB128;
-}
 
 // ---- Suites ---------------------------------------------------------------------------------
 
@@ -212,15 +204,31 @@ EffectModule::EffectModule(const fs::path& file) : file_(file), library_(LoadOrT
   effect_main_ = reinterpret_cast<EffectMainProc>(library_.Symbol(registration_.entry_point.c_str()));
   if (!effect_main_) throw CliError(file.string() + " has no entry point \"" + registration_.entry_point + "\"");
 
-  PF_InData in = BaseInData();
-  Send(PF_Cmd_GLOBAL_SETUP, in, global_setup_, "its global set-up");
+  // The set-ups in the host's order (host_side/host_records.h), each with the records it needs.
+  for (const PF_Cmd cmd : host_side::kStartCommands) SetUp(cmd);
+  for (const PF_Cmd cmd : host_side::kInstanceCommands) SetUp(cmd);
+}
 
+void EffectModule::SetUp(PF_Cmd cmd) {
+  PF_InData in = BaseInData();
+  PF_OutData out{};
+  switch (cmd) {
+    case PF_Cmd_GLOBAL_SETUP:
+      Send(cmd, in, global_setup_, "its global set-up");
+      return;
+    case PF_Cmd_PARAMS_SETUP:
+      break;
+    case PF_Cmd_SEQUENCE_SETUP:
+      Send(cmd, in, out, "its sequence set-up");
+      return;
+    default:
+      throw CliError("internal error: the renderer has no set-up for " + host_side::CommandName(cmd));
+  }
   // Index 0, the input layer, is the host's own; its world arrives with each frame.
   params_.assign(1, host_side::InputLayerParam(host_side::MakeWorld(nullptr, 0, 0, 0, 0)));
   in.effect_ref = reinterpret_cast<PF_ProgPtr>(&params_);
   in.inter.add_param = AddParam;
-  PF_OutData out{};
-  Send(PF_Cmd_PARAMS_SETUP, in, out, "its parameter set-up");
+  Send(cmd, in, out, "its parameter set-up");
   if (out.num_params != static_cast<A_long>(params_.size())) {
     throw CliError("the effect module declared " + std::to_string(params_.size()) + " parameters but reported " +
                    std::to_string(out.num_params));
@@ -234,9 +242,6 @@ EffectModule::EffectModule(const fs::path& file) : file_(file), library_(LoadOrT
                      "\", which this renderer does not know there");
     }
   }
-  in = BaseInData();
-  out = PF_OutData{};
-  Send(PF_Cmd_SEQUENCE_SETUP, in, out, "its sequence set-up");
 }
 
 // The set-downs a host sends when the effect is removed and the host quits. Their answers can
@@ -288,7 +293,7 @@ void EffectModule::Render(const RenderRequest& request) const {
   RenderCall call;
   call.outline.vertices = request.path;
   call.path_at = &request.path_at;
-  call.frames_per_second = request.time_scale != 0 ? request.time_scale : 25;
+  call.frames_per_second = request.time_scale != 0 ? request.time_scale : kDefaultTimeScale;
   call.progress = &request.progress;
 
   PF_InData in = BaseInData();

@@ -37,7 +37,7 @@ struct RenderRequest {
   PF_RationalScale downsample{1, 1};
   // The frame's time in units of time_scale per second; with time step 1, frame n is at time n.
   A_long current_time = 0;
-  A_u_long time_scale = 25;
+  A_u_long time_scale = kDefaultTimeScale;
   std::function<void(int32_t current, int32_t total)> progress;  // may be empty
 };
 
@@ -73,6 +73,8 @@ class EffectModule {
 
  private:
   PF_InData BaseInData() const;
+  // Sends one of the set-up commands with the records it needs and checks the module's answer.
+  void SetUp(PF_Cmd cmd);
   // Sends one command with no parameters or worlds; throws CliError on an error or a kept suite.
   void Send(PF_Cmd cmd, PF_InData& in, PF_OutData& out, const char* what) const;
 

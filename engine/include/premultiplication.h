@@ -8,11 +8,15 @@
 #include <cmath>
 #include <type_traits>
 
+#include "pixel_depth.h"
+
 namespace smeartrace {
 
-// Full scale of one channel: 255, 65535, or 1 for floats.
+// Full scale of one channel by its type: 255, 65535, or 1 for floats (the depths' own, pixel_depth.h).
 template <class T>
 inline constexpr double kChannelFullScale = std::is_floating_point_v<T> ? 1.0 : double(T(~T(0)));
+static_assert(kChannelFullScale<DepthTraits<PixelDepth::kArgb8>::Channel> == DepthTraits<PixelDepth::kArgb8>::kFullScale);
+static_assert(kChannelFullScale<DepthTraits<PixelDepth::kArgb16>::Channel> == DepthTraits<PixelDepth::kArgb16>::kFullScale);
 
 // Colour divided by alpha: floats exactly, whole numbers rounded to nearest and held at full
 // scale; a pixel with alpha 0 keeps what it has.

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "phase_timings.h"
+#include "pixel_depth.h"
 
 namespace smeartrace {
 
@@ -19,17 +20,6 @@ struct PF_PathVertex {
   double tan_in_x, tan_in_y;
   double tan_out_x, tan_out_y;
 };
-
-enum class PixelDepth : int32_t {
-  kArgb8,      // four uint8 channels, alpha first, 255 = opaque
-  kArgb16,     // four uint16 channels (native byte order), alpha first, 65535 = opaque
-  kArgbFloat,  // four floats, alpha first, 1.0 = opaque, unclamped
-};
-
-// Bytes of one pixel at each depth.
-constexpr int32_t BytesPerPixel(PixelDepth depth) {
-  return depth == PixelDepth::kArgb8 ? 4 : depth == PixelDepth::kArgb16 ? 8 : 16;
-}
 
 // A borrowed image. Row y starts y * stride bytes after base.
 struct ImageView {
@@ -88,6 +78,11 @@ enum class Schedule : int32_t {
 enum class VectorIsa : int32_t { kBest, kBaseline, kScalar, kAvx2 };
 
 class TaskRunner;
+
+// The most threads one engine call works with, whoever asks for more (the renderer's --threads, an
+// OpenFX host's processor count, a pool's default of one per core): a bound on the threads and
+// per-thread buffers a call starts, far above the cores of any machine the effect runs on.
+inline constexpr int32_t kMostEngineThreads = 256;
 
 // The execution seam: threads and schedule of one engine call.
 struct ExecutionOptions {

@@ -8,6 +8,11 @@
 
 namespace smeartrace {
 
+// Time units per second where nobody says otherwise: the time scale every host program in this tree
+// sends (one frame per unit, so 25 frames a second), and the one the module assumes when a host
+// reports a time scale of 0, so that both turn a frame's time into the same path time.
+inline constexpr A_u_long kDefaultTimeScale = 25;
+
 // add_param's index argument that appends the parameter after the last one.
 inline constexpr PF_ParamIndex kAppendParam = -1;
 

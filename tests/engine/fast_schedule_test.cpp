@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -167,6 +171,46 @@ std::vector<VectorIsa> VectorPaths() {
     paths.push_back(isa);
   }
   return paths;
+}
+
+// The vector loops the schedule tests run here, and the instruction sets the system says this
+// processor has (the flags of /proc/cpuinfo, a source apart from the engine's own probe). The run
+// prints both; with SMEARTRACE_REQUIRE_EVERY_ISA set (scripts/test.sh --full) a set the processor
+// has whose loops the tests did not run is a failure, not a silent gap.
+TEST(VectorLoops, ExercisesEveryInstructionSetOfThisProcessor) {
+  std::vector<std::string> exercised;
+  std::string exercised_text;
+  for (VectorIsa isa : VectorPaths()) {
+    exercised.emplace_back(fast::ChooseVectorLoops(isa).name);
+    exercised_text += "+" + exercised.back();
+  }
+  std::vector<std::string> flags;
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    if (line.rfind("flags", 0) != 0) continue;
+    std::istringstream words(line.substr(line.find(':') + 1));
+    for (std::string word; words >> word;) flags.push_back(word);
+    break;
+  }
+  // Each set of loops and the processor flag that stands for it.
+  const struct {
+    const char* loops;
+    const char* flag;
+  } kSets[] = {{"sse2", "sse2"}, {"avx2", "avx2"}, {"avx512", "avx512f"}};
+  std::string present, missing;
+  for (const auto& set : kSets) {
+    if (std::find(flags.begin(), flags.end(), set.flag) == flags.end()) continue;
+    present += std::string("+") + set.loops;
+    if (std::find(exercised.begin(), exercised.end(), set.loops) == exercised.end()) missing += std::string(" ") + set.loops;
+  }
+  std::printf("instruction sets exercised: %s; this processor has: %s\n", exercised_text.c_str(),
+              present.empty() ? "(none known)" : present.c_str());
+  RecordProperty("instruction_sets_exercised", exercised_text);
+  if (std::getenv("SMEARTRACE_REQUIRE_EVERY_ISA")) {
+    EXPECT_EQ(missing, "") << "loops of these sets of this processor went untested";
+  } else if (!missing.empty()) {
+    std::printf("not exercised although the processor has them:%s\n", missing.c_str());
+  }
 }
 
 // The caller's wish picks the loops: one lane for kScalar, the baseline's four on x86-64, no wider

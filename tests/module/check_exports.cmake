@@ -1,6 +1,7 @@
-# Fails unless a loadable binary's dynamic symbol table defines exactly the expected entry points
-# (the module's two, the OpenFX bundle's three).
-# Run as: cmake -DNM=<nm> -DBINARY=<file> "-DEXPECTED=<sym>;<sym>..." -P check_exports.cmake
+# Fails unless a loadable binary's dynamic symbol table defines exactly the entry points its
+# version script lists (the module's two, the OpenFX bundle's three).
+# Run as: cmake -DNM=<nm> -DBINARY=<file> -DEXPORT_MAP=<version script> -P check_exports.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ExportNames.cmake)
 execute_process(COMMAND ${NM} -D --defined-only ${BINARY}
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -13,8 +14,7 @@ foreach(line IN LISTS lines)
   list(APPEND symbols ${symbol})
 endforeach()
 list(SORT symbols)
-set(expected ${EXPECTED})
-list(SORT expected)
+smeartrace_export_names(${EXPORT_MAP} expected)
 if(NOT symbols STREQUAL expected)
   message(FATAL_ERROR "${BINARY} defines [${symbols}], expected exactly [${expected}]")
 endif()

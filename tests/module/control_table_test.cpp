@@ -110,5 +110,83 @@ TEST(ControlTable, TheReadmeTableSaysWhatTheModuleDeclares) {
   EXPECT_EQ(described, readme.size()) << "the README names a control the module does not declare";
 }
 
+
+// One heading of the user guide's CONTROLS section: "Start Blur, End Blur  (0 to 100 percent,
+// default 100 and 100)" names the controls, then their range (with any unit words after it) and
+// their defaults in order; a checkbox's reads "(default on)", the path's "(default: none)".
+struct GuideHeading {
+  std::vector<std::string> names;
+  std::string range;                  // "0 to 100", empty for the path and the checkboxes
+  std::vector<std::string> defaults;  // one per name
+};
+
+std::vector<GuideHeading> UserGuideHeadings() {
+  std::ifstream file(SMEARTRACE_USER_GUIDE);
+  EXPECT_TRUE(file.good()) << SMEARTRACE_USER_GUIDE;
+  std::vector<GuideHeading> headings;
+  bool in_section = false;
+  for (std::string line; std::getline(file, line);) {
+    if (line == "CONTROLS") {
+      in_section = true;
+      continue;
+    }
+    // Skip the underline, the blank lines and the indented descriptions.
+    if (!in_section || line.empty() || line[0] == ' ' || line.find_first_not_of('-') == std::string::npos) continue;
+    const size_t open = line.find("  (");
+    if (open == std::string::npos) break;  // the next section's title
+    EXPECT_EQ(line.back(), ')') << line;
+    GuideHeading heading;
+    heading.names = Split(line.substr(0, open), ", ");
+    const std::string spec = line.substr(open + 3, line.size() - open - 4);
+    const size_t dflt = spec.find("default");
+    EXPECT_NE(dflt, std::string::npos) << line;
+    if (dflt == std::string::npos) continue;
+    std::string values = spec.substr(dflt + std::string("default").size());
+    values = values.substr(values.find(' ') + 1);  // after "default " or "default: "
+    heading.defaults = Split(values, " and ");
+    if (dflt > 0) {
+      // "0 to 100 percent of the path, " -> "0 to 100": the two numbers and the word between.
+      std::vector<std::string> words = Split(spec.substr(0, dflt), " ");
+      EXPECT_GE(words.size(), 3u) << line;
+      if (words.size() < 3) continue;
+      if (words[2].back() == ',') words[2].pop_back();
+      heading.range = words[0] + " " + words[1] + " " + words[2];
+    }
+    headings.push_back(heading);
+  }
+  return headings;
+}
+
+// The user guide ships in the release zip and restates every control's range and default: it must
+// name the declared controls in the module's order, with the table's ranges and defaults.
+TEST(ControlTable, TheUserGuideSaysWhatTheModuleDeclares) {
+  std::vector<std::string> guide_order;
+  std::map<std::string, std::pair<std::string, std::string>> guide;  // name -> range, default
+  for (const GuideHeading& heading : UserGuideHeadings()) {
+    ASSERT_EQ(heading.defaults.size(), heading.names.size()) << "a default per control: " << heading.names.front();
+    for (size_t i = 0; i < heading.names.size(); ++i) {
+      guide_order.push_back(heading.names[i]);
+      guide[heading.names[i]] = {heading.range, heading.defaults[i]};
+    }
+  }
+  std::vector<std::string> table_order;
+  for (const ControlInfo& info : ControlTable()) table_order.push_back(info.name);
+  ASSERT_EQ(guide_order, table_order) << "the guide's CONTROLS headings, in order";
+  for (const ControlInfo& info : ControlTable()) {
+    SCOPED_TRACE(info.name);
+    const auto& [range, dflt] = guide[info.name];
+    if (info.type == PF_Param_PATH) {
+      EXPECT_EQ(range, "");
+      EXPECT_EQ(dflt, "none");
+    } else if (info.type == PF_Param_CHECKBOX) {
+      EXPECT_EQ(range, "");
+      EXPECT_EQ(dflt, info.dflt != 0 ? "on" : "off");
+    } else {
+      EXPECT_EQ(range, Number(info.valid_min) + " to " + Number(info.valid_max));
+      EXPECT_EQ(dflt, Number(info.dflt));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace smeartrace::testing

@@ -198,6 +198,22 @@ TEST_F(FrontEnd, WhenTheEngineThrowsThePathIsCheckedInAndEverySuiteReleased) {
 
 // ---- BlurSettings from the controls ----------------------------------------------------------
 
+void ExpectSameSettings(const BlurSettings& got, const BlurSettings& expected) {
+  EXPECT_EQ(got.samples, expected.samples);
+  EXPECT_EQ(got.amount, expected.amount);
+  EXPECT_EQ(got.taper, expected.taper);
+  EXPECT_EQ(got.start_blur, expected.start_blur);
+  EXPECT_EQ(got.end_blur, expected.end_blur);
+  EXPECT_EQ(got.start_fall_off, expected.start_fall_off);
+  EXPECT_EQ(got.end_fall_off, expected.end_fall_off);
+  EXPECT_EQ(got.bidirectional, expected.bidirectional);
+  EXPECT_EQ(got.not_reversed, expected.not_reversed);
+  EXPECT_EQ(got.dynamic_sampling, expected.dynamic_sampling);
+  EXPECT_EQ(got.smoothness, expected.smoothness);
+  EXPECT_EQ(got.ignore_alpha, expected.ignore_alpha);
+}
+
+
 TEST(MakeBlurSettings, DerivesEachFieldFromItsControl) {
   struct Case {
     const char* name;
@@ -255,19 +271,32 @@ TEST(MakeBlurSettings, DerivesEachFieldFromItsControl) {
     c.params(params, in);
     BlurSettings expected = DefaultSettings();
     c.expected(expected);
-    const BlurSettings got = MakeBlurSettings(in, params.data());
-    EXPECT_EQ(got.samples, expected.samples);
-    EXPECT_EQ(got.amount, expected.amount);
-    EXPECT_EQ(got.taper, expected.taper);
-    EXPECT_EQ(got.start_blur, expected.start_blur);
-    EXPECT_EQ(got.end_blur, expected.end_blur);
-    EXPECT_EQ(got.start_fall_off, expected.start_fall_off);
-    EXPECT_EQ(got.end_fall_off, expected.end_fall_off);
-    EXPECT_EQ(got.bidirectional, expected.bidirectional);
-    EXPECT_EQ(got.not_reversed, expected.not_reversed);
-    EXPECT_EQ(got.dynamic_sampling, expected.dynamic_sampling);
-    EXPECT_EQ(got.smoothness, expected.smoothness);
-    EXPECT_EQ(got.ignore_alpha, expected.ignore_alpha);
+    ExpectSameSettings(MakeBlurSettings(in, params.data()), expected);
+  }
+}
+
+// The values of every control at its declared default, as the module's table gives them.
+ControlValues TableDefaults() {
+  ControlValues values{};
+  for (const ControlInfo& control : ControlTable()) values[static_cast<size_t>(control.index)] = control.dflt;
+  return values;
+}
+
+// BlurSettings' own defaults restate the controls' defaults in the engine's units; they must stay
+// what the table's defaults map to at full resolution, and so must the literal defaults above.
+TEST(MakeBlurSettings, TheEnginesDefaultsAreTheControlsDefaults) {
+  ExpectSameSettings(MakeBlurSettings(1.0f, TableDefaults()), BlurSettings{});
+  ExpectSameSettings(BlurSettings{}, DefaultSettings());
+}
+
+// A Samples value that is not a number (a host passing doubles, the playground) takes Samples'
+// declared default, whatever the other controls are.
+TEST(MakeBlurSettings, SamplesThatIsNotANumberTakesItsDeclaredDefault) {
+  for (const double dynamic : {0.0, 1.0}) {
+    ControlValues values = TableDefaults();
+    values[kParamSamples] = std::nan("");
+    values[kParamDynamicSampling] = dynamic;
+    EXPECT_EQ(MakeBlurSettings(1.0f, values).samples, static_cast<int32_t>(FindControl(kParamSamples)->dflt));
   }
 }
 

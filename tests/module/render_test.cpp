@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "control_table.h"
 #include "module_under_test.h"
 #include "recording_host.h"
 #include "render_fixtures.h"
@@ -533,6 +535,71 @@ TEST(RenderInput, AMissingParameterIsABadCallback) {
     params.data()[missing] = nullptr;
     PF_InData in = host.InData();
     EXPECT_EQ(Render(in, params, output), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_TRUE(host.Balanced());
+  }
+}
+
+// A host's parameter array ends at its first null pointer. An array that ends before the 14
+// parameters (allocated no longer than that) is a bad callback, and the module reads no pointer
+// past its end: the address sanitizer (asan preset) reports any such read as a heap overflow.
+TEST(RenderInput, AParameterArrayShorterThanDeclaredIsABadCallback) {
+  RecordingHost host;
+  host.path = SPath(8, 6);
+  HostImage input(PixelDepth::kArgb8, 8, 6);
+  HostImage output(PixelDepth::kArgb8, 8, 6);
+  ParamSet params(input.world);
+  params.Mask(1);
+  for (int length = 0; length < kParamCount; ++length) {
+    SCOPED_TRACE(std::to_string(length) + " parameters");
+    const auto shorter = std::make_unique<PF_ParamDef*[]>(static_cast<size_t>(length) + 1);
+    for (int i = 0; i < length; ++i) shorter[static_cast<size_t>(i)] = params.data()[i];
+    shorter[static_cast<size_t>(length)] = nullptr;
+    PF_InData in = host.InData();
+    PF_OutData out{};
+    EXPECT_EQ(Module().effect_main(PF_Cmd_RENDER, &in, &out, shorter.get(), &output.world, nullptr),
+              PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_TRUE(host.Balanced());
+  }
+}
+
+// A host may send commands out of the usual order: a render before any set-up, set-ups twice,
+// set-downs without set-ups, a render after global set-down. The module keeps no state between
+// commands, so each one still succeeds and each render gives the pixels of a render in order.
+TEST(CommandOrder, OutOfOrderCommandsStillSucceedAndRenderTheSame) {
+  const struct {
+    const char* name;
+    std::vector<PF_Cmd> commands;
+  } cases[] = {
+      {"a render first", {PF_Cmd_RENDER}},
+      {"set-downs without set-ups", {PF_Cmd_GLOBAL_SETDOWN, PF_Cmd_SEQUENCE_SETDOWN, PF_Cmd_FRAME_SETDOWN, PF_Cmd_RENDER}},
+      {"set-ups twice",
+       {PF_Cmd_GLOBAL_SETUP, PF_Cmd_GLOBAL_SETUP, PF_Cmd_PARAMS_SETUP, PF_Cmd_PARAMS_SETUP, PF_Cmd_SEQUENCE_SETUP,
+        PF_Cmd_SEQUENCE_SETUP, PF_Cmd_RENDER}},
+      {"frame set-ups twice, renders twice", {PF_Cmd_FRAME_SETUP, PF_Cmd_FRAME_SETUP, PF_Cmd_RENDER, PF_Cmd_RENDER}},
+      {"renders after the set-downs",
+       {PF_Cmd_GLOBAL_SETUP, PF_Cmd_SEQUENCE_SETUP, PF_Cmd_SEQUENCE_SETDOWN, PF_Cmd_RENDER, PF_Cmd_GLOBAL_SETDOWN,
+        PF_Cmd_RENDER}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingHost host;
+    host.path = SPath(12, 9);
+    HostImage input(PixelDepth::kArgb8, 12, 9);
+    input.FillPattern(11);
+    const auto expected = RenderDirect(PixelDepth::kArgb8, input, host.path, DefaultSettings(), 12, 9);
+    for (const PF_Cmd cmd : c.commands) {
+      SCOPED_TRACE(std::to_string(cmd));
+      HostImage output(PixelDepth::kArgb8, 12, 9);
+      ParamSet params(input.world);
+      params.Mask(1);
+      PF_InData in = host.InData();
+      PF_OutData out{};
+      // Every command with the records a render gets, as a host sends a frame's commands.
+      EXPECT_EQ(Module().effect_main(cmd, &in, &out, params.data(), &output.world, nullptr), PF_Err_NONE);
+      if (cmd == PF_Cmd_RENDER) {
+        EXPECT_EQ(output.Pixels(), expected);
+      }
+    }
     EXPECT_TRUE(host.Balanced());
   }
 }

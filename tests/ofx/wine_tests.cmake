@@ -24,5 +24,5 @@ set_tests_properties(windows.ofx_bundle_under_wine PROPERTIES FIXTURES_REQUIRED 
 # the three entry points a host looks up by name.
 add_test(NAME windows.ofx_bundle_binary
          COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DMODULE=$<TARGET_FILE:smeartrace_ofx>
-                 -DEXPORTS=OfxGetNumberOfPlugins|OfxGetPlugin|OfxSetHost
+                 -DEXPORT_MAP=${PROJECT_SOURCE_DIR}/ofx/ofx_exports.map
                  -P ${PROJECT_SOURCE_DIR}/windows/cmake/check_module_binary.cmake)

@@ -11,8 +11,8 @@ sequence of operations.
 
 A table of scenes (mostly tiny images, a few larger ones) is run through the engine (via
 engine_driver) and through the reference at all three depths; every output byte must match.
-Exit status: 0 all equal, 1 a difference or a driver failure, 77 numpy missing (reported to CTest
-as skipped).
+Exit status: 0 all equal, 1 a difference or a driver failure, 2 numpy missing (a failure: this is
+the only check of the engine's arithmetic that shares no code with it, so it may not be skipped).
 """
 
 import argparse
@@ -24,12 +24,13 @@ import subprocess
 import sys
 import time
 
-SKIP_RETURN_CODE = 77
+NUMPY_MISSING = 2
 try:
     import numpy as np
 except ImportError:
-    print("compare_engine: numpy is not available, skipping", file=sys.stderr)
-    sys.exit(SKIP_RETURN_CODE)
+    print("compare_engine: numpy is required (Debian package python3-numpy, installed by "
+          "scripts/setup-deps.sh)", file=sys.stderr)
+    sys.exit(NUMPY_MISSING)
 
 F = np.float32
 

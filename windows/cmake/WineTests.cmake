@@ -26,7 +26,7 @@ endfunction()
 # The module as a file: a 64-bit DLL importing only system DLLs and exporting the two entries.
 add_test(NAME windows.module_binary
          COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DMODULE=$<TARGET_FILE:smeartrace_aex>
-                 -DEXPORTS=PluginDataEntryFunction|EffectMain -P ${dir}/check_module_binary.cmake)
+                 -DEXPORT_MAP=${PROJECT_SOURCE_DIR}/module/module_exports.map -P ${dir}/check_module_binary.cmake)
 
 # Wine itself: the prefix, and a probe program proving that programs and debug output work.
 add_test(NAME windows.wine_prefix

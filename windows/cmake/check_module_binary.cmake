@@ -1,9 +1,11 @@
 # Checks the built module with objdump: a 64-bit PE DLL that imports only DLLs every Windows
 # installation has (so no compiler runtime has to travel with it) and that exports exactly the
-# host's two entry points, under their plain names.
-# Arguments: -DOBJDUMP=<x86_64-w64-mingw32-objdump> -DMODULE=<.aex> -DEXPORTS=<names, |-separated>
+# entry points its version script lists (the module's two, the OpenFX bundle's three), under their
+# plain names.
+# Arguments: -DOBJDUMP=<x86_64-w64-mingw32-objdump> -DMODULE=<.aex or .ofx> -DEXPORT_MAP=<version script>
 cmake_minimum_required(VERSION 3.25)
-foreach(var OBJDUMP MODULE EXPORTS)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ExportNames.cmake)
+foreach(var OBJDUMP MODULE EXPORT_MAP)
   if(NOT ${var})
     message(FATAL_ERROR "check_module_binary.cmake needs -D${var}=...")
   endif()
@@ -48,8 +50,7 @@ string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([ \t]+\\[[ 0-9]+\\] [^\n]
 string(REGEX MATCHALL "\n[ \t]+\\[[ 0-9]+\\] [^\n]+" exported "${table}")
 list(TRANSFORM exported REPLACE "^\n[ \t]+\\[[ 0-9]+\\] " "")
 list(SORT exported)
-string(REPLACE "|" ";" wanted "${EXPORTS}")
-list(SORT wanted)
+smeartrace_export_names(${EXPORT_MAP} wanted)
 if(NOT exported STREQUAL wanted)
   string(APPEND problems "  exports [${exported}], expected exactly [${wanted}]\n")
 endif()
