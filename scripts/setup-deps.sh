@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Safe to run again: it asks apt only for what dpkg does not already report installed.
+#   scripts/setup-deps.sh          the build and the product's tests
+#   scripts/setup-deps.sh --full   also what only the full tests use (a one-machine Slurm cluster)
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,8 @@ packages=(
   clang libclang-rt-dev
   libmpfr-dev libllvmlibc-19-dev
 )
+# The render farm test runs a scheduler and its authentication daemon on this machine.
+[[ ${1:-} == --full ]] && packages+=(slurm-wlm munge)
 
 missing=()
 for p in "${packages[@]}"; do

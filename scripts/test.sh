@@ -6,7 +6,8 @@
 #   scripts/test.sh          the product's tests
 #   scripts/test.sh --full   also the same code under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                            renders at once under ThreadSanitizer, every build option on its own,
-#                            and a bounded run of every fuzz target (what CI runs)
+#                            a bounded run of every fuzz target, and a shot rendered on a
+#                            one-machine Slurm cluster (what CI runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,7 @@ case "${1:-}" in
   *) echo "usage: scripts/test.sh [--full]" >&2; exit 2 ;;
 esac
 
-scripts/setup-deps.sh
+scripts/setup-deps.sh "$@"
 
 presets=(release)
 $full && presets+=(asan)
@@ -37,6 +38,8 @@ if $full; then
   ctest --preset tsan
   scripts/check-build-options.sh
   scripts/fuzz.sh 25
+  # The renderer on a one-machine Slurm cluster: a shot in chunks, an interrupted task, its retry.
+  scripts/test-slurm.sh build/release
 fi
 
 # The Windows module: cross-built, tested under Wine against the release build's answers (so it
