@@ -43,15 +43,17 @@ expand_frames() {
 # Frames (arguments) back as a --frames list, consecutive runs as FIRST-LAST.
 frame_list() {
   local out="" first="" prev="" f
-  for f in "$@"; do
-    if [[ -n $first && $f -eq $((prev + 1)) ]]; then
+  for f in "$@" end; do
+    if [[ -n $first && $f != end && $f -eq $((prev + 1)) ]]; then
       prev=$f
       continue
     fi
-    [[ -n $first ]] && out+="${out:+,}$first$([[ $prev != "$first" ]] && echo "-$prev")"
+    if [[ -n $first ]]; then
+      out+="${out:+,}$first"
+      if [[ $prev != "$first" ]]; then out+="-$prev"; fi
+    fi
     first=$f prev=$f
   done
-  [[ -n $first ]] && out+="${out:+,}$first$([[ $prev != "$first" ]] && echo "-$prev")"
   echo "$out"
 }
 

@@ -41,7 +41,8 @@ fail() {
 echo "== slurm: starting munged, slurmctld and slurmd in $tmp" >&2
 mungekey --create --keyfile="$tmp/munge-key/munge.key"
 munged --foreground --key-file="$tmp/munge-key/munge.key" --socket="$tmp/munge/munge.socket" \
-  --pid-file="$tmp/munge/munged.pid" --log-file="$tmp/log/munged.log" --seed-file="$tmp/munge/seed" &
+  --pid-file="$tmp/munge/munged.pid" --log-file="$tmp/log/munged.log" --seed-file="$tmp/munge/seed" \
+  >>"$tmp/log/munged.out" 2>&1 &
 pids+=($!)
 
 # The node as slurmd sees this machine (its first line, named localhost).
@@ -75,9 +76,9 @@ $node
 PartitionName=shots Nodes=localhost Default=YES MaxTime=INFINITE State=UP
 EOF
 for ((i = 0; i < 50; ++i)); do [[ -S $tmp/munge/munge.socket ]] && break; sleep 0.1; done
-slurmctld -D -i -f "$SLURM_CONF" &
+slurmctld -D -i -f "$SLURM_CONF" >>"$tmp/log/slurmctld.out" 2>&1 &
 pids+=($!)
-slurmd -D -N localhost -f "$SLURM_CONF" &
+slurmd -D -N localhost -f "$SLURM_CONF" >>"$tmp/log/slurmd.out" 2>&1 &
 pids+=($!)
 for ((i = 0;; ++i)); do
   [[ $(sinfo -h -N -o %T 2>/dev/null) == idle ]] && break
@@ -129,7 +130,9 @@ for ((i = 0;; ++i)); do
   ((i < 1800)) || fail "task 3 did not start"
   sleep 0.05
 done
-scancel --batch --signal=TERM "${array_job}_3"
+# scancel asks again when the controller answers "try again later", and fails if the task has
+# ended meanwhile: the task's own log says whether the signal reached it.
+scancel --batch --signal=TERM "${array_job}_3" 2>/dev/null || true
 wait_for_jobs
 leftovers=$(find retry -name '.*.tmp')
 [[ -z $leftovers ]] || fail "partial files left after the signal: $leftovers"

@@ -30,6 +30,7 @@ struct Slot {
 
 Slot g_slots[kSlots];
 std::atomic<bool> g_interrupted{false};
+bool g_stderr_is_terminal = false;  // then a progress bar may be on the line: erased first
 
 // The run's frames, published whole by InterruptReport.
 struct RunFrames {
@@ -110,6 +111,7 @@ void ReportFinished(int signal, size_t removed) {
     line.Add(static_cast<unsigned long long>(removed));
     line.Add("}\n");
   } else {
+    if (g_stderr_is_terminal) line.Add("\r\033[K");
     line.Add("smeartrace: interrupted by ");
     line.Add(SignalName(signal));
     if (run) {
@@ -150,6 +152,7 @@ void OnInterrupt(int signal) {
 }  // namespace
 
 void InstallInterruptCleanup() {
+  g_stderr_is_terminal = ::isatty(STDERR_FILENO) == 1;
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigfillset(&action.sa_mask);  // no other signal's handler runs in the middle of this one
