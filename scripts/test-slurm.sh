@@ -26,7 +26,13 @@ mkdir -p "$tmp/munge-key" "$tmp/munge" "$tmp/state" "$tmp/spool" "$tmp/log" "$tm
 chmod 700 "$tmp/munge-key"
 pids=()
 stop_daemons() {
-  local pid
+  local pid jobs
+  # Jobs still running (a failed check) are cancelled first: slurmd ends their step daemons,
+  # which a kill of slurmd alone would leave behind.
+  if jobs=$(squeue -h -o %A 2>/dev/null) && [[ -n $jobs ]]; then
+    scancel $jobs 2>/dev/null || true
+    for ((i = 0; i < 100; ++i)); do [[ -z $(squeue -h 2>/dev/null) ]] && break; sleep 0.1; done
+  fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$tmp"

@@ -224,12 +224,20 @@ int Run(int argc, char** argv) {
 // offers one (the build exports it from this program). Shown with --verbose.
 extern "C" __attribute__((visibility("default"))) void OutputDebugStringA(const char* text) {
   if (!g_show_debug_output || !text) return;
-  if (const std::optional<int> frame = smeartrace::cli::t_debug_frame) {
-    // One write per line, so lines of frames rendering at once do not mix.
-    std::fputs(("frame " + std::to_string(*frame) + ": " + text).c_str(), stderr);
-  } else {
+  const std::optional<int> frame = smeartrace::cli::t_debug_frame;
+  if (!frame) {
     std::fputs(text, stderr);
+    return;
   }
+  // The module writes a line in pieces: each thread gathers its own and writes whole lines, each
+  // after its frame number, so lines of frames rendering at once do not mix.
+  thread_local std::string pending;
+  pending += text;
+  std::string lines;
+  for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+    lines += "frame " + std::to_string(*frame) + ": " + pending.substr(0, end + 1);
+  }
+  if (!lines.empty()) std::fputs(lines.c_str(), stderr);
 }
 
 int main(int argc, char** argv) {

@@ -4,6 +4,7 @@
 // it, so a slot is never read while it is being rewritten.
 #include "interrupt_cleanup.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -31,6 +32,8 @@ struct Slot {
 Slot g_slots[kSlots];
 std::atomic<bool> g_interrupted{false};
 bool g_stderr_is_terminal = false;  // then a progress bar may be on the line: erased first
+// Standard error as it was at the start: PNG reads point it at /dev/null for a moment.
+int g_stderr = STDERR_FILENO;
 
 // The run's frames, published whole by InterruptReport.
 struct RunFrames {
@@ -63,7 +66,7 @@ class SignalSafeLine {
   }
   void Flush() {
     for (size_t done = 0; done < used_;) {
-      const ssize_t n = ::write(STDERR_FILENO, buffer_ + done, used_ - done);
+      const ssize_t n = ::write(g_stderr, buffer_ + done, used_ - done);
       if (n <= 0) break;  // nothing more can be said
       done += static_cast<size_t>(n);
     }
@@ -153,6 +156,7 @@ void OnInterrupt(int signal) {
 
 void InstallInterruptCleanup() {
   g_stderr_is_terminal = ::isatty(STDERR_FILENO) == 1;
+  if (const int saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0); saved >= 0) g_stderr = saved;
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigfillset(&action.sa_mask);  // no other signal's handler runs in the middle of this one

@@ -45,7 +45,10 @@ std::string FrameListText(const std::vector<int>& frames);
 
 class FrameLog {
  public:
-  FrameLog(LogMode mode, ProgressBar& bar) : mode_(mode), bar_(bar) {}
+  FrameLog(LogMode mode, ProgressBar& bar);
+  ~FrameLog();
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
 
   // Thread-safe.
   void Written(const WrittenFile& file);
@@ -60,6 +63,9 @@ class FrameLog {
   LogMode mode_;
   ProgressBar& bar_;
   std::mutex mutex_;
+  // Standard error as it was when the run began: PNG reads point it elsewhere for a moment (see
+  // images/image_file.cpp), and a log line must not be lost then.
+  int log_ = -1;
 };
 
 }  // namespace smeartrace::cli

@@ -197,7 +197,8 @@ TEST(CliErrors, AFrameThatFailsIsNamedAndTheOthersStayWhole) {
   fs::copy_file(dir / "in.png", dir / "f1.png");
   fs::copy_file(dir / "cut.png", dir / "f2.png");
   const CliRun run =
-      RunCli({"render", "f%d.png", "--frames", "1-2", "-o", "o%d.png", "--path", "M 0 0 L 7 7", "-j", "1"}, dir.path());
+      RunCli({"render", "f%d.png", "--frames", "1-2", "-o", "o%d.png", "--path", "M 0 0 L 7 7", "-j", "1", "-q"},
+             dir.path());
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.err.rfind("smeartrace: error: frame 2: cannot read f2.png: ", 0), 0u) << run.err;
   EXPECT_EQ(ReadPixels(dir / "o1.png", PixelDepth::kArgb8).width, 8);

@@ -2,14 +2,17 @@
 // a line per written frame and a closing line, the same as JSON lines; failed frames skipped and
 // named with their own exit status; the --frames forms of farm chunks; a still animated by
 // --frames; and an interrupt that leaves finished frames and no partial file.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -63,7 +66,9 @@ TEST(FrameListText, WritesRunsAsRangesThatTheParserReadsBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(FrameListText(c.frames), c.text);
-    if (!c.frames.empty()) EXPECT_EQ(ParseFrameList(c.text), c.frames);
+    if (!c.frames.empty()) {
+      EXPECT_EQ(ParseFrameList(c.text), c.frames);
+    }
   }
 }
 
@@ -329,13 +334,13 @@ TEST(Interrupt, AtWriteTimeLeavesFinishedFramesAndNoPartialFile) {
   };
   ScratchDir inputs;
   // Noise compressed at zlib's slowest level: the write of a frame takes long enough to be caught.
-  WritePixels(inputs / "still.png", RandomPixels(PixelDepth::kArgb16, 1200, 900, 5));
+  WritePixels(inputs / "still.png", RandomPixels(PixelDepth::kArgb16, 600, 450, 5));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     fs::create_directory(dir.path() / "out");
     Running run({"render", inputs / "still.png", "-o", "out/o.%04d.png", "--path", "M 1 1 L 3 3", "--frames", c.frames,
-                 "-j", "1", "--png-compression", "smallest", "--blur-amount", "1", "--samples", "2"},
+                 "-j", "1", "--png-compression", "smallest", "--blur-amount", "1", "--samples", "4"},
                 dir.path(), dir / "err.txt");
     ASSERT_GT(run.pid(), 0);
     bool seen = false;
@@ -352,7 +357,7 @@ TEST(Interrupt, AtWriteTimeLeavesFinishedFramesAndNoPartialFile) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, c.left) << "only finished frames, no temporary file";
     for (const std::string& file : left) {
-      EXPECT_EQ(ReadPixels(dir / ("out/" + file), PixelDepth::kArgb16).width, 1200) << file << " is whole";
+      EXPECT_EQ(ReadPixels(dir / ("out/" + file), PixelDepth::kArgb16).width, 600) << file << " is whole";
     }
     std::ifstream err(dir / "err.txt");
     const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
