@@ -269,6 +269,9 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
   if (plan.sequence) {
     for (const Frame& frame : frames) numbers.push_back(frame.number);
   }
+  // The frames of a single image count as one, numbered 0, for the interrupt's line.
+  InterruptReport interrupt_report(plan.sequence ? numbers : std::vector<int>{0},
+                                   options.json_log ? InterruptLog::kJson : InterruptLog::kText);
   const PathTrack path = PathTrack::Load(options.path, options.path_id, numbers, options.limits.max_path_vertices);
   // A single image has no other frames to go on with: --on-error skip is for sequences.
   const bool skip = options.skip_failed_frames && plan.sequence;
@@ -294,9 +297,6 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
                                               : LogMode::kText;
   ProgressBar bar(frames.size(), at_terminal);
   FrameLog log(log_mode, bar);
-  // The frames of a single image count as one, numbered 0, for the interrupt's line.
-  InterruptReport interrupt_report(plan.sequence ? numbers : std::vector<int>{0},
-                                   options.json_log ? InterruptLog::kJson : InterruptLog::kText);
   std::vector<FrameTimes> times(frames.size());
   std::vector<std::chrono::steady_clock::time_point> started(frames.size());
   PathWarningLog path_warnings;

@@ -303,10 +303,14 @@ class Running {
   bool waited_ = false;
 };
 
-std::vector<std::string> TemporaryFiles(const fs::path& dir) {
+// The hidden temporary files in `dir`; with `written`, only those the encoder has begun to fill
+// (the empty one of the check that the folder takes new files comes and goes before).
+std::vector<std::string> TemporaryFiles(const fs::path& dir, bool written = false) {
   std::vector<std::string> found;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
+    std::error_code error;
+    if (written && !(fs::file_size(entry.path(), error) > 0 && !error)) continue;
     if (name.starts_with(".") && name.ends_with(".tmp")) found.push_back(name);
   }
   return found;
@@ -346,7 +350,9 @@ TEST(Interrupt, AtWriteTimeLeavesFinishedFramesAndNoPartialFile) {
     bool seen = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!seen && run.Alive() && std::chrono::steady_clock::now() < deadline) {
-      for (const std::string& name : TemporaryFiles(dir.path() / "out")) seen = seen || name.starts_with(c.killed_at);
+      for (const std::string& name : TemporaryFiles(dir.path() / "out", true)) {
+        seen = seen || name.starts_with(c.killed_at);
+      }
       if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     ASSERT_TRUE(seen) << "the frame's temporary file never showed";
