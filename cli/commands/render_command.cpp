@@ -2,8 +2,7 @@
 // every frame's path, frame list, every input's presence, every output's directory, no output
 // over a source), then renders the frames, each with its own control values and path,
 // several at once, one module render command per frame, with the cores shared between frames at
-// once and engine threads per frame; a writer thread encodes finished frames meanwhile (and with
-// one frame at a time, the next frame is read meanwhile too).
+// once and engine threads per frame; a writer thread encodes finished frames meanwhile.
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -12,7 +11,6 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -360,19 +358,7 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
     }
   });
 
-  auto read_frame = [&](size_t i) {
-    const auto start = started[i] = std::chrono::steady_clock::now();
-    ImageFile input = ReadImageFile(
-        frames[i].input, ReadOptions{options.limits.max_pixels, options.pixels.keep_hidden_colour, options.pixels.linear});
-    times[i].read = SecondsSince(start);
-    return input;
-  };
-  // With one frame at a time (a big frame with every core), the next frame is read while this
-  // one renders, as the writer writes the one before: one input more in memory, no more.
-  const bool read_ahead = share.jobs == 1 && frames.size() > 1;
-
   auto worker = [&] {
-    std::optional<std::pair<size_t, std::future<ImageFile>>> ahead;  // the next frame, being read
     for (size_t i; !stopped && (i = next++) < frames.size();) {
       const Frame& frame = frames[i];
       if (state[i] == kFailed) {
@@ -380,14 +366,10 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
         continue;
       }
       guarded(i, [&] {
-        std::optional<std::future<ImageFile>> early;
-        if (ahead && ahead->first == i) early = std::move(ahead->second);
-        ahead.reset();
-        // A failed read ahead is this frame's failure, thrown here.
-        ImageFile input = early ? early->get() : read_frame(i);
-        if (read_ahead && i + 1 < frames.size() && state[i + 1] != kFailed) {
-          ahead.emplace(i + 1, std::async(std::launch::async, read_frame, i + 1));
-        }
+        auto start = started[i] = std::chrono::steady_clock::now();
+        ImageFile input = ReadImageFile(
+            frame.input, ReadOptions{options.limits.max_pixels, options.pixels.keep_hidden_colour, options.pixels.linear});
+        times[i].read = SecondsSince(start);
         const std::vector<PF_ParamDef> params = controls.At(frame.number);
         const BlurSettings settings = EngineSettings(params, downsample);
         // The module gets the whole frame, the path in its pixels (see images/frame_window.h).
