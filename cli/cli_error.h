@@ -11,6 +11,7 @@ enum ExitStatus : int {
   kExitOk = 0,
   kExitFailure = 1,  // input, output or render failure
   kExitUsage = 2,    // bad command line: unknown option, bad or out-of-range value
+  kExitFramesFailed = 3,  // --on-error skip: some frames failed, every other frame was written
 };
 
 class CliError : public std::runtime_error {

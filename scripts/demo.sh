@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup-deps.sh demo
-# Tests and benchmarks off: they need packages the demo does not (test.sh's configure turns them
+# Tests, benchmarks and the Python module off: they need packages the demo does not (test.sh's configure turns them
 # back on, since the release preset names both).
-cmake --preset release -DSMEARTRACE_BUILD_TESTS=OFF -DSMEARTRACE_BUILD_BENCH=OFF >/dev/null
+cmake --preset release -DSMEARTRACE_BUILD_TESTS=OFF -DSMEARTRACE_BUILD_BENCH=OFF -DSMEARTRACE_BUILD_PYTHON=OFF >/dev/null
 cmake --build --preset release --target smeartrace_cli
 build/release/cli/smeartrace demo -o out/demo "$@"

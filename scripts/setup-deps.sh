@@ -3,12 +3,15 @@
 # scripts/demo.sh needs to configure the native build and make the renderer and the module; with
 # no argument, also everything the tests use (Wine, mingw-w64, emscripten, Chromium, npm, ...).
 # Safe to run again: it asks apt only for what dpkg does not already report installed.
+#   scripts/setup-deps.sh          the build and the product's tests
+#   scripts/setup-deps.sh --full   also what only the full tests use (a one-machine Slurm cluster)
 set -euo pipefail
 
 case "${1:-}" in
   "") step=all ;;
+  --full) step=full ;;
   demo) step=demo ;;
-  *) echo "usage: scripts/setup-deps.sh [demo]" >&2; exit 2 ;;
+  *) echo "usage: scripts/setup-deps.sh [demo|--full]" >&2; exit 2 ;;
 esac
 
 # The compilers and build tools; the image library and the renderer's libraries (OpenImageIO,
@@ -29,9 +32,12 @@ test_packages=(
   clang libclang-rt-dev
   libmpfr-dev libllvmlibc-19-dev
 )
+# The render farm test (full tests only) runs a scheduler and its authentication daemon here.
+full_packages=(slurm-wlm munge)
 
 packages=("${demo_packages[@]}")
-[[ $step == all ]] && packages+=("${test_packages[@]}")
+[[ $step != demo ]] && packages+=("${test_packages[@]}")
+[[ $step == full ]] && packages+=("${full_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -40,7 +46,7 @@ for p in "${packages[@]}"; do
   fi
 done
 # npm (for Playwright) comes with some builds of Node.js and is a package of its own in Debian's.
-[[ $step == all ]] && ! command -v npm >/dev/null && missing+=(npm)
+[[ $step != demo ]] && ! command -v npm >/dev/null && missing+=(npm)
 ((${#missing[@]} == 0)) && exit 0
 
 echo "Installing missing packages: ${missing[*]}" >&2

@@ -7,8 +7,9 @@
 #   scripts/test.sh          the product's tests
 #   scripts/test.sh --full   also the same code under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                            renders at once under ThreadSanitizer, every build option on its own,
-#                            a bounded run of every fuzz target, and the build against the host's
-#                            header layout (what CI runs)
+#                            a bounded run of every fuzz target, the build against the host's
+#                            header layout, and a shot rendered on a one-machine Slurm cluster
+#                            (what CI runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +20,7 @@ case "${1:-}" in
   *) echo "usage: scripts/test.sh [--full]" >&2; exit 2 ;;
 esac
 
-scripts/setup-deps.sh
+scripts/setup-deps.sh "$@"
 
 # Under --full, a vector instruction set this processor has whose loops the engine's tests did not
 # run fails the run (tests/engine/fast_schedule_test.cpp).
@@ -47,6 +48,8 @@ if $full; then
   # The module, the renderer and the test hosts built against headers laid out as the host
   # publishes them (a stand-in written from our facts), natively and for Windows, and tested.
   scripts/check-host-sdk-build.sh
+  # The renderer on a one-machine Slurm cluster: a shot in chunks, an interrupted task, its retry.
+  scripts/test-slurm.sh build/release
 fi
 
 # The Windows module: cross-built, tested under Wine against the release build's answers (so it

@@ -26,6 +26,9 @@ struct RenderOptions {
   bool timings = false;
   std::string png_compression = "fast";
   bool quiet = false;
+  bool verbose = false;           // the module's debug output: no bar, a plain line per frame
+  bool skip_failed_frames = false;  // --on-error skip
+  bool json_log = false;            // --log-format json
   ResourceLimits limits;
   PixelOptions pixels;
 };

@@ -17,12 +17,14 @@
 #include "commands/commands.h"
 #include "commands/option_suggestion.h"
 #include "controls/controls.h"
+#include "files/interrupt_cleanup.h"
 #include "hosting/effect_module.h"
 #include "images/output_depth.h"
 #include "images/pixel_options.h"
 #include "phase_timings.h"
 #include "program_version.h"
 #include "smeartrace_engine.h"
+#include "terminal/debug_frame.h"
 
 namespace {
 
@@ -74,6 +76,7 @@ int Fail(const std::string& message, int status) {
 
 int Run(int argc, char** argv) {
   using namespace smeartrace::cli;
+  InstallInterruptCleanup();
 
   std::unique_ptr<EffectModule> module;
   std::string module_error;
@@ -114,8 +117,9 @@ int Run(int argc, char** argv) {
                      "resolution would")
       ->capture_default_str();
   render->add_option("--frames", options.frames,
-                     "Frames to render, such as 1-240 or 1-10,20: INPUT and OUTPUT are then patterns "
-                     "with %04d (or %d, # for four digits, @ for one) for the frame number; without it an INPUT "
+                     "Frames to render, such as 1-240, 1-10, 20, 1001-1100x4 (every 4th) or -5-5: OUTPUT (and "
+                     "INPUT, unless it is one still image that every frame reads) is then a pattern with %04d "
+                     "(or %d, # for four digits, @ for one, $F4) for the frame number; without it an INPUT "
                      "pattern renders the frames its files name, first to last. Controls then also take keys "
                      "VALUE@FRAME, such as 0@1,100@24 (linear between keys, held outside them; switches step, "
                      "as in --reverse=off@1,on@12)");
@@ -129,6 +133,15 @@ int Run(int argc, char** argv) {
   for (const char* name : smeartrace::kPhaseNames) engine_phases += std::string(name) + ", ";
   render->add_flag("--timings", options.timings,
                    "Print the time of each phase (reading, " + engine_phases + "writing) per frame");
+  std::string on_error = "stop", log_format = "text";
+  render->add_option("--on-error", on_error,
+                     "A frame that fails: stop (the run ends with it) or skip (it is reported, the other frames "
+                     "are rendered, and the run ends with exit status 3)")
+      ->capture_default_str()->check(CLI::IsMember({"stop", "skip"}));
+  render->add_option("--log-format", log_format,
+                     "The lines per written frame when standard error is not a terminal: text, or json (one JSON "
+                     "object per line, for farm log parsers)")
+      ->capture_default_str()->check(CLI::IsMember({"text", "json"}));
   render->add_option("--png-compression", options.png_compression,
                      "PNG output: fast (default; lossless, larger files) or smallest (slower)")
       ->check(CLI::IsMember({"fast", "smallest"}));
@@ -191,7 +204,10 @@ int Run(int argc, char** argv) {
     return Fail(std::string(e.what()) + fix + " (see " + hint + ")", kExitUsage);
   }
   g_show_debug_output = verbose;
-  options.quiet = quiet || verbose;
+  options.quiet = quiet;
+  options.verbose = verbose;
+  options.skip_failed_frames = on_error == "skip";
+  options.json_log = log_format == "json";
 
   if (render->parsed()) {
     RunRender(*module, controls->Timeline(EffectModule::kPathId), options);
@@ -208,7 +224,21 @@ int Run(int argc, char** argv) {
 // The module writes its debug lines through a function of this name when the loading process
 // offers one (the build exports it from this program). Shown with --verbose.
 extern "C" __attribute__((visibility("default"))) void OutputDebugStringA(const char* text) {
-  if (g_show_debug_output && text) std::fputs(text, stderr);
+  if (!g_show_debug_output || !text) return;
+  const std::optional<int> frame = smeartrace::cli::t_debug_frame;
+  if (!frame) {
+    std::fputs(text, stderr);
+    return;
+  }
+  // The module writes a line in pieces: each thread gathers its own and writes whole lines, each
+  // after its frame number, so lines of frames rendering at once do not mix.
+  thread_local std::string pending;
+  pending += text;
+  std::string lines;
+  for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+    lines += "frame " + std::to_string(*frame) + ": " + pending.substr(0, end + 1);
+  }
+  if (!lines.empty()) std::fputs(lines.c_str(), stderr);
 }
 
 int main(int argc, char** argv) {

@@ -22,6 +22,7 @@
 #include "controls/controls.h"
 #include "field_preview.h"
 #include "files/frame_sequence.h"
+#include "files/interrupt_cleanup.h"
 #include "files/source_protection.h"
 #include "hosting/engine_budget.h"
 #include "images/frame_window.h"
@@ -30,7 +31,8 @@
 #include "paths/path_argument.h"
 #include "paths/path_track.h"
 #include "paths/path_warnings.h"
-#include "terminal/file_summary.h"
+#include "terminal/debug_frame.h"
+#include "terminal/frame_log.h"
 #include "terminal/progress_bar.h"
 
 namespace smeartrace::cli {
@@ -51,13 +53,17 @@ struct Plan {
 
 Plan PlanFrames(const RenderOptions& options) {
   std::vector<int> numbers;
+  // A single image with --frames is a still to animate over: every frame reads it.
+  const bool still_input = !IsFramePattern(options.input);
   if (options.frames) {
     numbers = ParseFrameList(*options.frames);
-    if (!HasFramePattern(options.input)) {
-      throw UsageError("--frames needs INPUT to be a frame pattern such as in/f.%04d.png");
-    }
   } else {
-    if (!IsFramePattern(options.input)) {
+    if (still_input) {
+      if (IsFramePattern(options.output)) {
+        throw UsageError("OUTPUT " + options.output + " is a frame pattern but INPUT " + options.input +
+                         " is one image: to animate over a still, name the frames with --frames, such as "
+                         "--frames 1-24 (every frame then reads " + options.input + ")");
+      }
       return Plan{{Frame{0, options.input, options.output, ""}}, false};
     }
     // The files found name the range; a gap in it is more likely a lost frame than a wish.
@@ -77,7 +83,7 @@ Plan PlanFrames(const RenderOptions& options) {
   Plan plan{{}, true};
   std::set<std::string> outputs;
   for (int n : numbers) {
-    Frame frame{n, FormatFrame(options.input, n), FormatFrame(options.output, n), ""};
+    Frame frame{n, still_input ? options.input : FormatFrame(options.input, n), FormatFrame(options.output, n), ""};
     if (!outputs.insert(frame.output).second) {
       throw UsageError("--frames names frame " + std::to_string(n) + " twice");
     }
@@ -109,10 +115,15 @@ void NameFieldPreviews(Plan& plan, const std::optional<std::string>& field_previ
   }
 }
 
-void CheckFrames(const std::vector<Frame>& frames) {
-  for (const Frame& frame : frames) {
+// The frames whose input is missing: an error for the run, or with --on-error skip each one
+// a failed frame (returned) while the others render.
+std::vector<size_t> CheckFrames(const std::vector<Frame>& frames, bool skip_missing) {
+  std::vector<size_t> missing;
+  for (size_t i = 0; i < frames.size(); ++i) {
     std::error_code error;
-    if (!fs::exists(frame.input, error)) throw CliError("cannot read " + frame.input + ": no such file");
+    if (fs::exists(frames[i].input, error)) continue;
+    if (!skip_missing) throw CliError("cannot read " + frames[i].input + ": no such file");
+    missing.push_back(i);
   }
   // One probe per output directory is enough to know the directory takes new files.
   std::set<fs::path> directories;
@@ -127,6 +138,7 @@ void CheckFrames(const std::vector<Frame>& frames) {
   for (const Frame& frame : frames) {
     if (!frame.field.empty()) CheckOutputFile(frame.field);
   }
+  return missing;
 }
 
 }  // namespace
@@ -245,6 +257,7 @@ void PrintTimings(const std::vector<Frame>& frames, const std::vector<FrameTimes
 }  // namespace
 
 void RunRender(const EffectModule& module, const ControlTimeline& controls, const RenderOptions& options) {
+  const auto run_start = std::chrono::steady_clock::now();
   const PF_RationalScale downsample = ParseDownsample(options.downsample);
   Plan plan = PlanFrames(options);
   NameFieldPreviews(plan, options.field_preview);
@@ -254,8 +267,13 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
   if (plan.sequence) {
     for (const Frame& frame : frames) numbers.push_back(frame.number);
   }
+  // The frames of a single image count as one, numbered 0, for the interrupt's line.
+  InterruptReport interrupt_report(plan.sequence ? numbers : std::vector<int>{0},
+                                   options.json_log ? InterruptLog::kJson : InterruptLog::kText);
   const PathTrack path = PathTrack::Load(options.path, options.path_id, numbers, options.limits.max_path_vertices);
-  CheckFrames(frames);
+  // A single image has no other frames to go on with: --on-error skip is for sequences.
+  const bool skip = options.skip_failed_frames && plan.sequence;
+  const std::vector<size_t> missing = CheckFrames(frames, skip);
   {
     std::vector<std::string> inputs, outputs, fields;
     for (const Frame& frame : frames) {
@@ -268,37 +286,55 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
   const CoreShare share = ShareCores(options.jobs, options.threads, frames.size(), std::thread::hardware_concurrency());
   const PngCompression png = options.png_compression == "smallest" ? PngCompression::kSmallest : PngCompression::kFast;
 
-  // A person at a terminal sees the bar and a line per written file.
-  const bool at_terminal = ProgressBar::WantedOnStderr(options.quiet);
+  // A person at a terminal sees the bar and a line per written file; a log (standard error not a
+  // terminal, or --verbose, whose debug lines would break the bar) gets a plain line per file.
+  const bool at_terminal = ProgressBar::WantedOnStderr(options.quiet) && !options.verbose && !options.json_log;
+  const LogMode log_mode = options.quiet      ? LogMode::kNone
+                           : options.json_log ? LogMode::kJson
+                           : at_terminal      ? LogMode::kTerminal
+                                              : LogMode::kText;
   ProgressBar bar(frames.size(), at_terminal);
+  FrameLog log(log_mode, bar);
   std::vector<FrameTimes> times(frames.size());
   std::vector<std::chrono::steady_clock::time_point> started(frames.size());
   PathWarningLog path_warnings;
   std::vector<std::string> warnings(frames.size());
   std::vector<WriteNotes> notes(frames.size());
+  enum FrameState : uint8_t { kPending, kWritten, kFailed };
+  std::vector<std::atomic<uint8_t>> state(frames.size());
+  for (auto& s : state) s = kPending;
   std::atomic<size_t> next{0};
-  std::atomic<bool> failed{false};
+  std::atomic<bool> stopped{false};  // a frame failed and --on-error is stop
   std::mutex error_mutex;
   std::string first_error;
-  auto fail = [&](const Frame& frame, const std::string& message) {
+  const auto frame_of = [&](const Frame& frame) { return plan.sequence ? std::optional(frame.number) : std::nullopt; };
+  auto fail = [&](size_t index, const std::string& message) {
+    const Frame& frame = frames[index];
+    state[index] = kFailed;
+    if (skip) {
+      log.Failed(frame_of(frame), frame.input, message);
+      return;
+    }
     std::lock_guard lock(error_mutex);
     if (first_error.empty()) {
       first_error = frames.size() > 1 ? "frame " + std::to_string(frame.number) + ": " + message : message;
+      if (options.json_log) log.Failed(frame_of(frame), frame.input, message);
     }
-    failed = true;
+    stopped = true;
   };
-  // Runs one step of a frame, turning every failure into the run's error.
-  auto guarded = [&](const Frame& frame, auto&& step) {
+  for (size_t index : missing) fail(index, "cannot read " + frames[index].input + ": no such file");
+  // Runs one step of a frame, turning every failure into the frame's error.
+  auto guarded = [&](size_t index, auto&& step) {
     try {
       step();
     } catch (const CliError& e) {
-      fail(frame, e.what());
+      fail(index, e.what());
     } catch (const preview::ImageSizeError& e) {
-      fail(frame, e.what());
+      fail(index, e.what());
     } catch (const std::bad_alloc&) {
-      fail(frame, "out of memory");
+      fail(index, "out of memory");
     } catch (const std::exception& e) {
-      fail(frame, std::string("unexpected failure: ") + e.what());
+      fail(index, std::string("unexpected failure: ") + e.what());
     }
   };
 
@@ -307,25 +343,29 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
   WriteQueue queue(share.jobs);
   std::thread writer([&] {
     while (std::optional<Rendered> done = queue.Pop()) {
-      const Frame& frame = frames[done->index];
-      guarded(frame, [&] {
+      const size_t i = done->index;
+      const Frame& frame = frames[i];
+      guarded(i, [&] {
         const auto start = std::chrono::steady_clock::now();
-        notes[done->index] =
-            WriteImageFile(frame.output, done->output, &done->input, WriteOptions{png, options.pixels.depth});
-        warnings[done->index] = LostLightWarning(frame.input, LostLightAtZeroAlpha(done->input, done->output));
-        times[done->index].write = SecondsSince(start);
-        bar.Report(done->index, 1, 1);
-        if (at_terminal) {
-          bar.PrintAbove(FileSummary(frame.output, SecondsSince(started[done->index]), "path: " + path.Description(frame.number)));
-        }
+        notes[i] = WriteImageFile(frame.output, done->output, &done->input, WriteOptions{png, options.pixels.depth});
+        warnings[i] = LostLightWarning(frame.input, LostLightAtZeroAlpha(done->input, done->output));
+        times[i].write = SecondsSince(start);
+        state[i] = kWritten;
+        interrupt_report.Finished(i);
+        bar.Report(i, 1, 1);
+        log.Written(WrittenFile{frame_of(frame), frame.output, SecondsSince(started[i]), path.Description(frame.number)});
       });
     }
   });
 
   auto worker = [&] {
-    for (size_t i; !failed && (i = next++) < frames.size();) {
+    for (size_t i; !stopped && (i = next++) < frames.size();) {
       const Frame& frame = frames[i];
-      guarded(frame, [&] {
+      if (state[i] == kFailed) {
+        bar.Report(i, 1, 1);
+        continue;
+      }
+      guarded(i, [&] {
         auto start = started[i] = std::chrono::steady_clock::now();
         ImageFile input = ReadImageFile(
             frame.input, ReadOptions{options.limits.max_pixels, options.pixels.keep_hidden_colour, options.pixels.linear});
@@ -359,21 +399,22 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
         {
           const ScopedEngineBudget budget(static_cast<int32_t>(share.threads),
                                           options.timings ? &times[i].engine : nullptr);
+          t_debug_frame = frame_of(frame);
           module.Render(request);
+          t_debug_frame.reset();
         }
         if (!frame.field.empty()) {
           const auto field_start = std::chrono::steady_clock::now();
           const preview::ArgbImage field =
               preview::RenderFieldPreview(frame_path, output.width, output.height, settings);
           WriteImageFile(frame.field, field);
-          if (at_terminal) {
-            bar.PrintAbove(FileSummary(frame.field, SecondsSince(field_start),
-                                       "direction field of path: " + path.Description(frame.number)));
-          }
+          log.Written(WrittenFile{frame_of(frame), frame.field, SecondsSince(field_start),
+                                  path.Description(frame.number), true});
         }
         if (canvas) output = CutToDataWindow(output, window);
         queue.Push(Rendered{i, std::move(input), std::move(output)});
       });
+      if (state[i] == kFailed) bar.Report(i, 1, 1);
     }
   };
 
@@ -385,7 +426,15 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
   queue.Close();
   writer.join();
   bar.Finish();
-  if (!failed) path_warnings.Print(frames.size());
+  RunTally tally;
+  tally.frames = frames.size();
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (state[i] == kWritten) tally.written.push_back(frames[i].number);
+    if (state[i] == kFailed) tally.failed.push_back(frames[i].number);
+  }
+  tally.seconds = SecondsSince(run_start);
+  tally.exit_status = tally.failed.empty() ? kExitOk : skip ? kExitFramesFailed : kExitFailure;
+  if (!stopped) path_warnings.Print(frames.size());
   for (const std::string& warning : warnings) {
     if (!warning.empty()) std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
   }
@@ -399,7 +448,16 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
     }
   }
   if (options.timings) PrintTimings(frames, times, plan.sequence);
-  if (failed) throw CliError(first_error);
+  // A run stopped by its first failure ends with that error alone, unless a parser reads the log.
+  if (!stopped || options.json_log) log.Tally(tally);
+  if (stopped) throw CliError(first_error);
+  if (!tally.failed.empty()) {
+    const std::string list = FrameListText(tally.failed);
+    throw CliError(std::to_string(tally.failed.size()) + " of " + std::to_string(frames.size()) +
+                       (frames.size() == 1 ? " frame" : " frames") + " failed: " + list +
+                       " (render them again with --frames " + list + ")",
+                   kExitFramesFailed);
+  }
 }
 
 }  // namespace smeartrace::cli

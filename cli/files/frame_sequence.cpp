@@ -33,6 +33,15 @@ bool ScanPattern(const std::string& pattern, OnText on_text, OnFrame on_frame) {
       found = true;
       continue;
     }
+    if (pattern[i] == '$' && i + 1 < pattern.size() && pattern[i + 1] == 'F') {
+      // "$F4" as 3D packages write frame names: four digits; a bare "$F" has no padding.
+      int width = 0;
+      if (i + 2 < pattern.size() && pattern[i + 2] >= '1' && pattern[i + 2] <= '9') width = pattern[i + 2] - '0';
+      on_frame(width);
+      found = true;
+      i += width > 0 ? 2 : 1;
+      continue;
+    }
     if (pattern[i] != '%') {
       on_text(pattern[i]);
       continue;
@@ -106,30 +115,45 @@ std::string DescribeFramePattern(const std::string& pattern) {
 }
 
 std::vector<int> ParseFrameList(const std::string& text) {
-  auto bad = [&] { return UsageError("bad --frames \"" + text + "\": use N, FIRST-LAST or a comma-separated list"); };
+  auto bad = [&] {
+    return UsageError("bad --frames \"" + text +
+                      "\": use N, FIRST-LAST, FIRST-LASTxSTEP or a comma-separated list of them");
+  };
+  // from_chars takes the minus sign of a negative frame itself.
   auto number = [&](const char*& p, const char* end) {
     int value = 0;
     const auto [next, error] = std::from_chars(p, end, value);
-    if (error != std::errc() || next == p || value < 0) throw bad();
+    if (error != std::errc() || next == p) throw bad();
     p = next;
     return value;
   };
   std::vector<int> frames;
   const char* p = text.data();
   const char* const end = p + text.size();
+  while (p < end && *p == ' ') ++p;
   if (p == end) throw bad();
-  while (p < end) {
+  for (;;) {
     const int first = number(p, end);
-    int last = first;
+    int last = first, step = 1;
     if (p < end && *p == '-') {
       ++p;
       last = number(p, end);
       if (last < first) throw UsageError("bad --frames \"" + text + "\": range runs backwards");
+      if (p < end && *p == 'x') {
+        ++p;
+        step = number(p, end);
+        if (step <= 0) throw UsageError("bad --frames \"" + text + "\": the step after x must be 1 or more");
+      }
     }
-    if (static_cast<size_t>(last - first) + frames.size() > 10'000'000) throw bad();
-    for (long long f = first; f <= last; ++f) frames.push_back(static_cast<int>(f));
-    if (p < end && *p++ != ',') throw bad();
-    if (p == end && text.back() == ',') throw bad();
+    // Bounds the list before it is made: a typo of a few digits must not fill the memory.
+    if ((static_cast<long long>(last) - first) / step + frames.size() > 10'000'000) throw bad();
+    for (long long f = first; f <= last; f += step) frames.push_back(static_cast<int>(f));
+    while (p < end && *p == ' ') ++p;
+    if (p == end) break;
+    if (*p++ != ',') throw bad();
+    // Spaces after a comma, as lists are written by hand: "1-10, 20".
+    while (p < end && *p == ' ') ++p;
+    if (p == end) throw bad();
   }
   return frames;
 }
@@ -158,9 +182,16 @@ std::vector<int> FramesOnDisk(const std::string& pattern) {
       while (j < candidate.size() && candidate[j] >= '0' && candidate[j] <= '9') ++j;
       int number = 0;
       const auto [last, failed] = std::from_chars(candidate.data() + i, candidate.data() + j, number);
-      if (failed == std::errc() && last == candidate.data() + j && FormatFrame(name, number) == candidate) {
-        frames.insert(number);
-        break;
+      if (failed == std::errc() && last == candidate.data() + j) {
+        // A minus sign before the digits may be a negative frame's ("f.-005.png" of %04d).
+        if (i > 0 && candidate[i - 1] == '-' && FormatFrame(name, -number) == candidate) {
+          frames.insert(-number);
+          break;
+        }
+        if (FormatFrame(name, number) == candidate) {
+          frames.insert(number);
+          break;
+        }
       }
       i = j;
     }

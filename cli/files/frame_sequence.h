@@ -1,5 +1,5 @@
-// Frame sequences: file patterns ("in/f.%04d.png", "in/f.####.png", "in/f.#.png", "in/f.@@@.png")
-// and frame lists ("1-240").
+// Frame sequences: file patterns ("in/f.%04d.png", "in/f.####.png", "in/f.#.png", "in/f.@@@.png",
+// "in/f.$F4.png") and frame lists ("1-240", "1001-1100x4, 1200").
 #pragma once
 
 #include <string>
@@ -7,8 +7,10 @@
 
 namespace smeartrace::cli {
 
-// True when `pattern` holds a frame number: %d or %0Nd as in printf, or a run of # and @ (one
-// digit each: "####" is four digits); a lone # stands for four digits.
+// True when `pattern` holds a frame number: %d or %0Nd as in printf, a run of # and @ (one
+// digit each: "####" is four digits; a lone # stands for four digits), or $F with an optional
+// digit count ("$F4" is four digits, "$F" none). A negative frame is written with its minus sign
+// before the padded digits, as printf does ("-005" for -5 in four).
 bool HasFramePattern(const std::string& pattern);
 
 // True when `name` is to be read as a frame pattern: it holds a frame number and nothing of that
@@ -29,8 +31,9 @@ std::string DescribeFramePattern(const std::string& pattern);
 // listed, and a usage CliError when the frame number is in a folder name.
 std::vector<int> FramesOnDisk(const std::string& pattern);
 
-// "7", "1-240", "1-10,20,30-31": the frames in the order given. Throws CliError (usage) for
-// malformed text, a descending range or a negative frame.
+// "7", "1-240", "1-10, 20,30-31", "1001-1100x4" (every 4th frame from 1001, up to 1100 at most),
+// "-10--1" (negative frames): the frames in the order given; spaces may follow commas. Throws
+// CliError (usage) for malformed text, a descending range or a step below 1.
 std::vector<int> ParseFrameList(const std::string& text);
 
 }  // namespace smeartrace::cli

@@ -22,6 +22,7 @@
 
 #include "cli_error.h"
 #include "hosting/pixel_handover.h"
+#include "files/interrupt_cleanup.h"
 #include "images/exr_header_check.h"
 #include "images/output_depth.h"
 #include "premultiplication.h"
@@ -293,11 +294,15 @@ class SiblingTempFile {
     for (;;) {
       const fs::path candidate = dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
                                         std::to_string(counter++) + ".tmp");
+      // Known to the interrupt handler before it exists, so an interrupt never leaves it behind.
+      auto unfinished = std::make_unique<UnfinishedFile>(candidate);
       // Created with the usual permissions (the umask applies), so the renamed file has them too.
       const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) {
         ::close(fd);
+        unfinished->Created();
         path_ = candidate;
+        unfinished_ = std::move(unfinished);
         return;
       }
       if (errno != EEXIST) throw CliError("cannot write " + target.string() + ": " + std::strerror(errno));
@@ -318,11 +323,13 @@ class SiblingTempFile {
     fs::rename(path_, target_, error);
     if (error) throw CliError("cannot write " + target_.string() + ": " + error.message());
     path_.clear();
+    unfinished_.reset();
   }
 
  private:
   fs::path target_;
   fs::path path_;
+  std::unique_ptr<UnfinishedFile> unfinished_;  // let go of after the file is renamed or removed
 };
 
 }  // namespace

@@ -50,15 +50,19 @@ std::string Size(uintmax_t bytes) {
 
 }  // namespace
 
-std::string FileSummary(const std::filesystem::path& output, double seconds, const std::string& note) {
-  std::string line = output.string() + ": ";
+std::string FileContents(const std::filesystem::path& output) {
   if (std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(output.string())) {
     const OIIO::ImageSpec& spec = in->spec();
-    line += std::to_string(spec.width) + " x " + std::to_string(spec.height) + " " + Channels(spec) + " " +
-            Depth(spec.format) + " " + Format(in->format_name()) + ", ";
-  } else {
-    OIIO::geterror();  // a failed open leaves a message behind
+    return std::to_string(spec.width) + " x " + std::to_string(spec.height) + " " + Channels(spec) + " " +
+           Depth(spec.format) + " " + Format(in->format_name());
   }
+  OIIO::geterror();  // a failed open leaves a message behind
+  return "";
+}
+
+std::string FileSummary(const std::filesystem::path& output, double seconds, const std::string& note) {
+  std::string line = output.string() + ": ";
+  if (const std::string contents = FileContents(output); !contents.empty()) line += contents + ", ";
   std::error_code error;
   if (const uintmax_t bytes = std::filesystem::file_size(output, error); !error) line += Size(bytes) + ", ";
   char time[32];

@@ -127,7 +127,9 @@ const ErrorCase kCases[] = {
     {"BadDownsample", Render({"--downsample", "2"}), 2, "bad --downsample \"2\""},
     {"ZeroDownsample", Render({"--downsample", "1/0"}), 2, "bad --downsample \"1/0\""},
     {"BadFrames", Render({"--frames", "5-1"}, "in%d.png", "out%d.png"), 2, "range runs backwards"},
-    {"FramesWithoutPattern", Render({"--frames", "1-2"}), 2, "--frames needs INPUT to be a frame pattern"},
+    {"StillIntoAPattern", Render({}, "in.png", "out.%04d.png"), 2,
+     "is one image: to animate over a still, name the frames with --frames"},
+    {"StillFramesIntoOneFile", Render({"--frames", "1-2"}), 2, "--frames needs OUTPUT to be a frame pattern"},
     {"FramesIntoOneFile", Render({"--frames", "1-2"}, "in%d.png"), 2, "--frames needs OUTPUT to be a frame pattern"},
     {"BadFramePattern", Render({"--frames", "1"}, "in%s.png"), 2, "bad frame pattern \"in%s.png\""},
     {"NoFilesForThePattern", Render({}, "seq.%04d.png", "o.%04d.png"), 1, "no files match the frame pattern seq.%04d.png"},
@@ -207,7 +209,8 @@ TEST(CliErrors, AFrameThatFailsIsNamedAndTheOthersStayWhole) {
   fs::copy_file(dir / "in.png", dir / "f1.png");
   fs::copy_file(dir / "cut.png", dir / "f2.png");
   const CliRun run =
-      RunCli({"render", "f%d.png", "--frames", "1-2", "-o", "o%d.png", "--path", "M 0 0 L 7 7", "-j", "1"}, dir.path());
+      RunCli({"render", "f%d.png", "--frames", "1-2", "-o", "o%d.png", "--path", "M 0 0 L 7 7", "-j", "1", "-q"},
+             dir.path());
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.err.rfind("smeartrace: error: frame 2: cannot read f2.png: ", 0), 0u) << run.err;
   EXPECT_EQ(ReadPixels(dir / "o1.png", PixelDepth::kArgb8).width, 8);

@@ -82,14 +82,20 @@ TEST_P(AtATerminal, OneSummaryLinePerWrittenFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, AtATerminal, ::testing::ValuesIn(kTerminalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Off a terminal (a script, a pipe) nothing but warnings and errors is printed.
-TEST(NotAtATerminal, NoSummary) {
+// Off a terminal (a script, a pipe, a farm's log) no bar: the file's line and a closing line,
+// plain text; --quiet leaves nothing but warnings and errors.
+TEST(NotAtATerminal, PlainLinesAndNoBar) {
   ScratchDir dir;
   Populate(dir);
   const CliRun run = RunCli({"render", "in.png", "-o", "out.png", "--path", "mask.svg"}, dir.path());
   ASSERT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err.find_first_of("\r\033"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.rfind("out.png: ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("\nsmeartrace: 1 frame written in "), std::string::npos) << run.err;
+  const CliRun quiet = RunCli({"render", "in.png", "-o", "out.png", "--path", "mask.svg", "-q"}, dir.path());
+  ASSERT_EQ(quiet.exit_status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
 }
 
 struct WarningCase {
@@ -132,7 +138,9 @@ TEST_P(PathWarningsAtRender, WarnRenderAndSucceed) {
   const WarningCase& c = GetParam();
   ScratchDir dir;
   Populate(dir);
-  const CliRun run = RunCli(c.args, dir.path());
+  std::vector<std::string> args = c.args;
+  args.push_back("-q");  // warnings only, without the log's line per file
+  const CliRun run = RunCli(args, dir.path());
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.err, c.err);
   const bool sequence = c.args[1] == "f%d.png";

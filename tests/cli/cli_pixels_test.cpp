@@ -91,8 +91,9 @@ FileFacts Facts(const std::string& file) {
   return {in->spec().format.c_str(), in->spec().channelnames, in->spec()};
 }
 
+// Quiet: the log's line per file is not what these tests read; warnings print all the same.
 std::vector<std::string> RenderArgs(const std::string& in, const std::string& out, std::vector<std::string> extra) {
-  std::vector<std::string> args = {"render", in, "-o", out, "--path", kAcross};
+  std::vector<std::string> args = {"render", in, "-o", out, "--path", kAcross, "-q"};
   args.insert(args.end(), extra.begin(), extra.end());
   return args;
 }

@@ -266,7 +266,7 @@ TEST_P(ColourTags, ReadersReportTheSpaceThePixelsAreIn) {
   WritePixels(dir / "in8.png", in8);
   WritePixels(dir / "in16.png", RandomPixels(PixelDepth::kArgb16, 12, 6, 3, 3));
   WritePixels(dir / "half.exr", RandomPixels(PixelDepth::kArgbFloat, 12, 6, 3, 3), "half", true);
-  std::vector<std::string> args = {"render", c.in, "-o", c.out, "--path", "M 0 0 L 11 5", "--blur-amount", "0"};
+  std::vector<std::string> args = {"render", c.in, "-o", c.out, "--path", "M 0 0 L 11 5", "--blur-amount", "0", "-q"};
   args.insert(args.end(), c.options.begin(), c.options.end());
   const CliRun run = RunCli(args, dir.path());
   ASSERT_EQ(run.exit_status, 0) << run.err;

@@ -60,7 +60,8 @@ TEST_P(RenderMatchesEngine, BitForBit) {
   for (const std::string& a : c.controls.Args()) args.push_back(a);
   const CliRun run = RunCli(args, dir.path());
   ASSERT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_EQ(run.err, "") << "no progress bar when standard error is not a terminal";
+  EXPECT_EQ(run.err.find_first_of("\r\033"), std::string::npos) << "no progress bar when standard error is not a terminal";
+  EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
 
   const RgbaPixels rendered = ReadPixels(dir / out, c.depth);
   ASSERT_EQ(rendered.channels, 4);
@@ -216,7 +217,7 @@ TEST(CliRender, VerboseShowsTheModulesDebugOutputForEachDepth) {
     const CliRun run = RunCli({"render", c.file, "-o", std::string("o") + c.file, "--path", "M 0 0 L 3 3", "--verbose"},
                               dir.path());
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.err, c.line);
+    EXPECT_EQ(run.err.rfind(c.line, 0), 0u) << run.err << "the debug line, then the log's line per file";
   }
 }
 

@@ -1,5 +1,6 @@
 // The exit statuses as the README's table gives them: 0 for success (warnings included), 1 when
-// the work fails (files, paths, the module, the render), 2 when the command line is wrong.
+// the work fails (files, paths, the module, the render), 2 when the command line is wrong, 3 when
+// frames failed and were skipped (the interrupt statuses are checked in cli_farm_test.cpp).
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -55,6 +56,9 @@ const StatusCase kCases[] = {
     {"OutOfRange", Render({"--samples", "65"}), 2},
     {"BadFrameList", Render({"--frames", "3-1"}, "in%d.png", "out%d.png"), 2},
     {"PathIdWithoutSvg", Render({"--path-id", "m"}), 2},
+    {"BadOnError", Render({"--on-error", "retry"}), 2},
+    // 3: frames failed, the others written (--on-error skip)
+    {"FramesFailedAndSkipped", Render({"--frames", "1-2", "--on-error", "skip"}, "in%d.png", "out%d.png"), 3},
 };
 
 class ExitStatus : public ::testing::TestWithParam<StatusCase> {};

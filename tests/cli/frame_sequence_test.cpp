@@ -30,6 +30,16 @@ TEST(FramePattern, ReplacesEveryFrameConversion) {
   EXPECT_EQ(FormatFrame("f.######.exr", 7), "f.000007.exr");
   EXPECT_EQ(FormatFrame("f.#@.exr", 7), "f.07.exr");
   EXPECT_EQ(FormatFrame("a@_%03d_#.png", 5), "a5_005_0005.png");
+  // $F with a digit count, as 3D packages name frames; bare $F has no padding.
+  EXPECT_EQ(FormatFrame("f.$F4.exr", 7), "f.0007.exr");
+  EXPECT_EQ(FormatFrame("f.$F.exr", 7), "f.7.exr");
+  EXPECT_EQ(FormatFrame("f.$F2.exr", 123), "f.123.exr");
+  EXPECT_EQ(FormatFrame("f.$F40.exr", 7), "f.00070.exr");  // one digit of count; the 0 is text
+  EXPECT_EQ(FormatFrame("$$F3", 7), "$007");
+  // A negative frame: its minus sign, then the digits padded to the width less the sign.
+  EXPECT_EQ(FormatFrame("f.%04d.exr", -5), "f.-005.exr");
+  EXPECT_EQ(FormatFrame("f.$F4.exr", -12), "f.-012.exr");
+  EXPECT_EQ(FormatFrame("f.%d.exr", -5), "f.-5.exr");
 }
 
 TEST(FramePattern, TellsPatternsFromPlainNames) {
@@ -39,6 +49,10 @@ TEST(FramePattern, TellsPatternsFromPlainNames) {
   EXPECT_FALSE(HasFramePattern("100%%.png"));
   EXPECT_TRUE(HasFramePattern("f.#.png"));
   EXPECT_TRUE(HasFramePattern("f.@@.png"));
+  EXPECT_TRUE(HasFramePattern("f.$F4.png"));
+  EXPECT_TRUE(HasFramePattern("f.$F.png"));
+  EXPECT_FALSE(HasFramePattern("f.$G4.png"));
+  EXPECT_FALSE(HasFramePattern("f$.png"));
 }
 
 // A name that exists as written is one file, whatever it holds; only a name with a frame number
@@ -98,6 +112,9 @@ TEST(FramesOnDisk, FindsTheFramesThePatternNames) {
       {"ZeroIsAFrame", {"f.0000.png"}, "f.#.png", {0}},
       {"FourHashesAreFourDigits", {"ball.0001.png", "ball.0002.png", "ball.1.png", "ball.00000003.png"},
        "ball.####.png", {1, 2}},
+      {"NegativeFrames", {"f.-002.png", "f.-001.png", "f.0000.png", "f.0001.png", "f.-1.png", "f-0001.png"},
+       "f.#.png", {-2, -1, 0, 1}},
+      {"DollarF", {"f.0009.png", "f.0010.png", "f.9.png"}, "f.$F4.png", {9, 10}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,8 +163,36 @@ TEST(FrameList, RangesSinglesAndLists) {
   EXPECT_EQ(ParseFrameList("3-3"), std::vector<int>({3}));
 }
 
+TEST(FrameList, StepsNegativeFramesAndSpaces) {
+  const struct {
+    const char* text;
+    std::vector<int> frames;
+  } cases[] = {
+      // A step counts from the first frame; the last is taken only when the step lands on it.
+      {"1001-1013x4", {1001, 1005, 1009, 1013}},
+      {"1001-1012x4", {1001, 1005, 1009}},
+      {"1-3x1", {1, 2, 3}},
+      {"5-5x10", {5}},
+      {"1-10x100", {1}},
+      {"-3", {-3}},
+      {"-3-1", {-3, -2, -1, 0, 1}},
+      {"-10--8", {-10, -9, -8}},
+      {"-6--2x2", {-6, -4, -2}},
+      {"1-3, 7, 9-10", {1, 2, 3, 7, 9, 10}},
+      {"1,  2", {1, 2}},
+      {" 4 ", {4}},
+      {"1-9x4, 20-30x5", {1, 5, 9, 20, 25, 30}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseFrameList(c.text), c.frames);
+  }
+}
+
 TEST(FrameList, RejectsMalformedLists) {
-  for (const char* text : {"", "a", "1-", "-3", "4-2", "1,,2", "1,", "1-2-3", "1 - 3", "0-2147483647"}) {
+  for (const char* text : {"", " ", "a", "1-", "4-2", "1,,2", "1,", "1, ", "1-2-3", "1 - 3", "0-2147483647",
+                           "1-10x0", "1-10x-2", "1-10x", "1x2", "1-10x2x2", "--3", "1-2147483647x1",
+                           "-2147483648-2147483647x2"}) {
     SCOPED_TRACE(text);
     try {
       ParseFrameList(text);
