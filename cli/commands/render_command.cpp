@@ -24,6 +24,8 @@
 #include "files/frame_sequence.h"
 #include "files/source_protection.h"
 #include "hosting/engine_budget.h"
+#include "hosting/path_downsample.h"
+#include "images/compression.h"
 #include "images/frame_window.h"
 #include "images/image_file.h"
 #include "images/output_depth.h"
@@ -202,6 +204,34 @@ class WriteQueue {
   bool closed_ = false;
 };
 
+// The channels a sequence's files gain (see OutputChannels), decided on its first frame once it
+// is rendered and kept for every frame, so a sequence never changes its channels between frames.
+// The writer waits for the decision; a failed run releases it.
+class SequenceChannels {
+ public:
+  void Decide(OutputChannels channels) {
+    std::lock_guard lock(mutex_);
+    channels_ = channels;
+    decided_.notify_all();
+  }
+  void Abandon() {
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+    decided_.notify_all();
+  }
+  std::optional<OutputChannels> Wait() {
+    std::unique_lock lock(mutex_);
+    decided_.wait(lock, [&] { return channels_ || abandoned_; });
+    return channels_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable decided_;
+  std::optional<OutputChannels> channels_;
+  bool abandoned_ = false;
+};
+
 struct FrameTimes {
   double read = 0.0, write = 0.0;
   PhaseTimings engine;
@@ -265,6 +295,9 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
     RefuseOverwritingSources(inputs, outputs, fields);
   }
   if (options.pixels.depth) CheckOutputDepth(frames[0].output, CheckOutputFile(frames[0].output), *options.pixels.depth);
+  if (options.pixels.compression) {
+    CheckCompression(frames[0].output, CheckOutputFile(frames[0].output), *options.pixels.compression);
+  }
   const CoreShare share = ShareCores(options.jobs, options.threads, frames.size(), std::thread::hardware_concurrency());
   const PngCompression png = options.png_compression == "smallest" ? PngCompression::kSmallest : PngCompression::kFast;
 
@@ -280,12 +313,16 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
   std::atomic<bool> failed{false};
   std::mutex error_mutex;
   std::string first_error;
+  SequenceChannels sequence_channels;
   auto fail = [&](const Frame& frame, const std::string& message) {
-    std::lock_guard lock(error_mutex);
-    if (first_error.empty()) {
-      first_error = frames.size() > 1 ? "frame " + std::to_string(frame.number) + ": " + message : message;
+    {
+      std::lock_guard lock(error_mutex);
+      if (first_error.empty()) {
+        first_error = frames.size() > 1 ? "frame " + std::to_string(frame.number) + ": " + message : message;
+      }
+      failed = true;
     }
-    failed = true;
+    sequence_channels.Abandon();
   };
   // Runs one step of a frame, turning every failure into the run's error.
   auto guarded = [&](const Frame& frame, auto&& step) {
@@ -310,11 +347,16 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
       const Frame& frame = frames[done->index];
       guarded(frame, [&] {
         const auto start = std::chrono::steady_clock::now();
-        notes[done->index] =
-            WriteImageFile(frame.output, done->output, &done->input, WriteOptions{png, options.pixels.depth});
+        WriteOptions write{png, options.pixels.depth, options.pixels.compression, std::nullopt, {}};
+        if (frames.size() > 1) {
+          write.channels = sequence_channels.Wait();
+          if (!write.channels) return;  // the first frame failed: the run ends with its error
+        }
+        write.progress = [&bar, i = done->index](float portion) { bar.ReportWrite(i, portion); };
+        notes[done->index] = WriteImageFile(frame.output, done->output, &done->input, write);
         warnings[done->index] = LostLightWarning(frame.input, LostLightAtZeroAlpha(done->input, done->output));
         times[done->index].write = SecondsSince(start);
-        bar.Report(done->index, 1, 1);
+        bar.ReportWrite(done->index, 1.0f);
         if (at_terminal) {
           bar.PrintAbove(FileSummary(frame.output, SecondsSince(started[done->index]), "path: " + path.Description(frame.number)));
         }
@@ -327,8 +369,9 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
       const Frame& frame = frames[i];
       guarded(frame, [&] {
         auto start = started[i] = std::chrono::steady_clock::now();
-        ImageFile input = ReadImageFile(
-            frame.input, ReadOptions{options.limits.max_pixels, options.pixels.keep_hidden_colour, options.pixels.linear});
+        ImageFile input =
+            ReadImageFile(frame.input, ReadOptions{options.limits.max_pixels, options.pixels.keep_hidden_colour,
+                                                   options.pixels.linear, options.pixels.part});
         times[i].read = SecondsSince(start);
         const std::vector<PF_ParamDef> params = controls.At(frame.number);
         const BlurSettings settings = EngineSettings(params, downsample);
@@ -337,7 +380,9 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
         const std::optional<preview::ArgbImage> canvas =
             window.whole() ? std::nullopt : std::optional(PlaceOnCanvas(input.image, window));
         const preview::ArgbImage& frame_image = canvas ? *canvas : input.image;
-        const std::vector<PF_PathVertex> frame_path = PathOnCanvas(path.At(frame.number), window);
+        // A host at a preview resolution hands the path over in the downsampled layer's pixels.
+        const std::vector<PF_PathVertex> frame_path =
+            PathOnCanvas(DownsamplePath(path.At(frame.number), downsample), window);
         path_warnings.Check(frame.number, frame_path, settings, frame_image.width, frame_image.height);
         preview::ArgbImage output(frame_image.depth, frame_image.width, frame_image.height);
         RenderRequest request;
@@ -349,7 +394,7 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
         if (path.animated()) {
           request.path_at = [&](A_long at) -> std::span<const PF_PathVertex> {
             auto [moved, fresh] = paths_at.try_emplace(at);
-            if (fresh) moved->second = PathOnCanvas(path.At(at), window);
+            if (fresh) moved->second = PathOnCanvas(DownsamplePath(path.At(at), downsample), window);
             return moved->second;
           };
         }
@@ -372,6 +417,11 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
           }
         }
         if (canvas) output = CutToDataWindow(output, window);
+        if (i == 0 && frames.size() > 1) {
+          const WriteOptions write{png, options.pixels.depth, options.pixels.compression, std::nullopt, {}};
+          sequence_channels.Decide(
+              ChooseOutputChannels(output, input, WrittenChannelType(frame.output, output, &input, write)));
+        }
         queue.Push(Rendered{i, std::move(input), std::move(output)});
       });
     }
@@ -390,12 +440,13 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
     if (!warning.empty()) std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
   }
   // What the writes had to do is the same for every frame: said once, of the run's own names.
+  // (a frame's own, such as transparency a sequence's layout cannot hold, joins them once).
+  std::vector<std::string> said;
   for (const WriteNotes& note : notes) {
-    if (note.encoded_decoded_for_exr || note.encoded_in_float_tiff || !note.dropped_channels.empty()) {
-      for (const std::string& warning : WriteWarnings(note, options.input, options.output)) {
-        std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
-      }
-      break;
+    for (const std::string& warning : WriteWarnings(note, options.input, options.output)) {
+      if (std::find(said.begin(), said.end(), warning) != said.end()) continue;
+      said.push_back(warning);
+      std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
     }
   }
   if (options.timings) PrintTimings(frames, times, plan.sequence);

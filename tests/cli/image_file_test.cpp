@@ -227,7 +227,7 @@ TEST(ImageFile, ReadErrors) {
     std::ofstream(dir / "text.png", std::ios::binary) << "not an image at all";
   }
   RgbaPixels rgb = RandomPixels(PixelDepth::kArgb8, 4, 4, 3, 3);
-  WritePixels(dir / "photo.jpg", rgb);
+  WritePixels(dir / "photo.bmp", rgb);
   WritePixels(dir / "signed.tif", RandomPixels(PixelDepth::kArgb8, 4, 4, 3), "int16");
   fs::create_directory(dir / "folder.png");
   // Found by fuzz_image_exr: an attribute declaring nearly 2 GB in a file of 60 bytes made
@@ -246,7 +246,7 @@ TEST(ImageFile, ReadErrors) {
       {dir / "folder.png", "it is a directory"},
       {dir / "cut.png", "cannot read " + (dir / "cut.png") + ": "},
       {dir / "text.png", "cannot read " + (dir / "text.png") + ": "},
-      {dir / "photo.jpg", "unsupported image format \"jpeg\""},
+      {dir / "photo.bmp", "unsupported image format \"bmp\""},
       {dir / "signed.tif", "unsupported pixel type \"int16\""},
       {dir / "huge_attribute.exr",
        "damaged OpenEXR header (attribute \"capDate\" declares 1979711507 bytes, more than the file holds)"},
@@ -272,7 +272,7 @@ TEST(ImageFile, OutputChecksBeforeAnyWork) {
   const struct {
     std::string file, message;
   } cases[] = {
-      {dir / "out.jpg", "unsupported output format"},
+      {dir / "out.bmp", "unsupported output format"},
       {dir / "out", "unsupported output format"},
       {dir / "plainfile/out.png", "is not a directory"},
       {dir / "plainfile/deeper/out.png", "plainfile is not a directory"},
