@@ -3,17 +3,18 @@
 # default controls) with `smeartrace render --timings`: reading, the engine's phases and writing,
 # each the median of RUNS runs, for the default EXR output and for each compression named after
 # RUNS. The goal it checks: the write takes no longer than the render (the engine's phases).
-# Usage: bench/scripts/time_writes.sh [RUNS [COMPRESSION...]]
+# Usage: [SMEARTRACE=path/to/smeartrace] [PLATE8K=plate.png] bench/scripts/time_writes.sh [RUNS [COMPRESSION...]]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-3}
 shift || true
-[[ -x build/release/cli/smeartrace ]] || { cmake --preset release >/dev/null && cmake --build --preset release --target smeartrace_cli; }
+[[ -n ${SMEARTRACE:-} || -x build/release/cli/smeartrace ]] || { cmake --preset release >/dev/null && cmake --build --preset release --target smeartrace_cli; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-/usr/bin/python3 bench/scripts/make_plate.py "$work/plate8k.png" 7680 4320
-smear="$PWD/build/release/cli/smeartrace"
+# PLATE8K=file reuses a plate made before (making one takes a while).
+if [[ -n ${PLATE8K:-} ]]; then cp "$PLATE8K" "$work/plate8k.png"; else /usr/bin/python3 bench/scripts/make_plate.py "$work/plate8k.png" 7680 4320; fi
+smear=${SMEARTRACE:-$PWD/build/release/cli/smeartrace}  # another build to compare: SMEARTRACE=path
 cd "$work"
 
 measure() {  # label, extra options...

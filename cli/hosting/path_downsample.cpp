@@ -6,7 +6,7 @@ namespace smeartrace::cli {
 std::vector<PF_PathVertex> DownsamplePath(std::span<const PF_PathVertex> path, PF_RationalScale downsample) {
   const double num = static_cast<double>(downsample.num);
   const double den = static_cast<double>(downsample.den);
-  const auto scale = [&](PF_FpLong v) { return v * num / den; };
+  const auto scale = [&](double v) { return v * num / den; };
   std::vector<PF_PathVertex> scaled(path.begin(), path.end());
   for (PF_PathVertex& v : scaled) {
     v.x = scale(v.x), v.y = scale(v.y);

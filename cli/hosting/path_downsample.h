@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host_api.h"
+#include "smeartrace_engine.h"
 
 namespace smeartrace::cli {
 

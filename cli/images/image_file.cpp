@@ -750,6 +750,13 @@ WriteNotes WriteImageFile(const fs::path& file, const preview::ArgbImage& image,
   if (source && !source->parts.empty() && !keeps_parts) {
     for (const KeptPart& part : source->parts) notes.dropped_parts.push_back(part.label);
   }
+  // OpenEXR holds the primaries once for all parts (every part's header must agree): where the
+  // other parts say none, the rendered part says none either.
+  if (keeps_parts && format == "openexr" &&
+      std::none_of(source->parts.begin(), source->parts.end(),
+                   [](const KeptPart& part) { return part.spec.find_attribute("chromaticities") != nullptr; })) {
+    spec.erase_attribute("chromaticities");
+  }
 
   CreateFolders(file);
   SiblingTempFile temp(file);

@@ -106,7 +106,9 @@ TEST(Formats, DepthOfEachFormatFromEachSource) {
     ASSERT_EQ(run.exit_status, 0) << run.err;
     const OIIO::ImageSpec spec = SpecOf(dir / c.out);
     EXPECT_EQ(spec.format, c.type);
-    if (c.bits) EXPECT_EQ(spec.get_int_attribute("oiio:BitsPerSample"), c.bits);
+    if (c.bits) {
+      EXPECT_EQ(spec.get_int_attribute("oiio:BitsPerSample"), c.bits);
+    }
     fs::remove(dir.path() / c.out);
   }
 }
@@ -156,7 +158,7 @@ TEST(Formats, CompressionIsTheOneAskedFor) {
     ASSERT_EQ(run.exit_status, c.status) << run.err;
     if (c.status == 0) {
       const OIIO::ImageSpec spec = SpecOf(dir / c.out);
-      EXPECT_TRUE(spec.get_string_attribute("compression").starts_with(c.reported))
+      EXPECT_TRUE(std::string(spec.get_string_attribute("compression")).starts_with(c.reported))
           << spec.get_string_attribute("compression");
       if (std::string(c.method) == "dwaa:60") {
         EXPECT_EQ(spec.get_float_attribute("openexr:dwaCompressionLevel"), 60.0f);

@@ -65,7 +65,7 @@ TEST_P(RenderMatchesEngine, BitForBit) {
   // path's numbers times the factor.
   std::vector<PF_PathVertex> path = kPathVertices;
   for (PF_PathVertex& v : path) {
-    for (PF_FpLong* n : {&v.x, &v.y, &v.tan_in_x, &v.tan_in_y, &v.tan_out_x, &v.tan_out_y}) {
+    for (double* n : {&v.x, &v.y, &v.tan_in_x, &v.tan_in_y, &v.tan_out_x, &v.tan_out_y}) {
       *n = *n * c.controls.downsample_num / c.controls.downsample_den;
     }
   }
