@@ -28,8 +28,9 @@ label = sys.argv[1]
 runs = [dict((k, float(v)) for k, v in re.findall(r"(\w+) ([0-9.]+) s", line)) for line in sys.stdin]
 med = {k: statistics.median(r[k] for r in runs) for k in runs[0]}
 render = sum(v for k, v in med.items() if k not in ("read", "write"))
-print(f"{label}: read {med[\"read\"]:.2f} s, render {render:.2f} s, write {med[\"write\"]:.2f} s "
-      f"(write/render {med[\"write\"] / render:.2f}), medians of {len(runs)}")
+read, write = med["read"], med["write"]
+print(f"{label}: read {read:.2f} s, render {render:.2f} s, write {write:.2f} s "
+      f"(write/render {write / render:.2f}), medians of {len(runs)}")
 ' "$label"
   ls -l out.exr | awk '{printf "  file: %.1f MB\n", $5 / 1048576}'
 }

@@ -1,6 +1,6 @@
 // The lists are OpenImageIO's names for what OpenEXR and libtiff offer (its EXR and TIFF
-// writers' "compression" attribute); a DWA level is OpenEXR's base error, a positive number
-// (45 is OpenEXR's default).
+// writers' "compression" attribute); a zip level is zlib's, 1 to 9; a DWA level is OpenEXR's
+// base error, a positive number (45 is OpenEXR's default).
 #include "compression.h"
 
 #include <algorithm>
@@ -40,10 +40,16 @@ void CheckCompression(const std::string& file, const std::string& format, const 
                      CompressionMethods(format) + ")");
   }
   if (colon == std::string::npos) return;
-  if (method != "dwaa" && method != "dwab") {
-    throw UsageError("--compression " + given + ": only dwaa and dwab take a level, such as dwaa:45");
-  }
   const std::string level = given.substr(colon + 1);
+  if (method == "zip" || method == "zips") {
+    if (level.size() != 1 || level[0] < '1' || level[0] > '9') {
+      throw UsageError("--compression " + given + ": a zip level is 1 (fastest) to 9 (smallest), such as zip:1");
+    }
+    return;
+  }
+  if (method != "dwaa" && method != "dwab") {
+    throw UsageError("--compression " + given + ": only zip, zips (1 to 9), dwaa and dwab take a level, such as dwaa:45");
+  }
   double value = 0;
   const auto [end, error] = std::from_chars(level.data(), level.data() + level.size(), value);
   if (error != std::errc() || end != level.data() + level.size() || !(value > 0) || value > 1e6) {

@@ -8,8 +8,9 @@
 namespace smeartrace::cli {
 
 // Throws a usage CliError when `given` is not a method `format` (OpenImageIO's name) offers:
-// EXR none, rle, zips, zip, piz, pxr24, b44, b44a, dwaa, dwab (the last two with a level,
-// "dwaa:45"); TIFF none, lzw, zip, packbits; other formats none (PNG has --png-compression).
+// EXR none, rle, zips, zip, piz, pxr24, b44, b44a, dwaa, dwab (zip and zips with a zlib level,
+// "zip:6"; dwaa and dwab with a quality level, "dwaa:45"); TIFF none, lzw, zip, packbits; other
+// formats none (PNG has --png-compression).
 void CheckCompression(const std::string& file, const std::string& format, const std::string& given);
 
 // The methods of `format`, for help and messages ("none, rle, ...").

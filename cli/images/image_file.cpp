@@ -119,6 +119,15 @@ void ConvertValues(OIIO::TypeDesc from, const void* source, OIIO::TypeDesc to, v
   constexpr size_t kPiece = size_t{1} << 24;
   const auto* in = static_cast<const unsigned char*>(source);
   auto* out = static_cast<unsigned char*>(target);
+  // Whole rows of a large frame on OpenImageIO's threads (every core), the rest below.
+  constexpr size_t kRow = size_t{1} << 16;
+  if (const size_t rows = std::min(values / kRow, size_t{1} << 30); rows > 1) {
+    OIIO::parallel_convert_image(1, static_cast<int>(kRow), static_cast<int>(rows), 1, in, from, OIIO::AutoStride,
+                                 OIIO::AutoStride, OIIO::AutoStride, out, to, OIIO::AutoStride, OIIO::AutoStride,
+                                 OIIO::AutoStride);
+    in += rows * kRow * from.size(), out += rows * kRow * to.size();
+    values -= rows * kRow;
+  }
   for (size_t done = 0; done < values;) {
     const size_t n = std::min(kPiece, values - done);
     OIIO::convert_pixel_values(from, in + done * from.size(), to, out + done * to.size(), static_cast<int>(n));
@@ -734,7 +743,13 @@ WriteNotes WriteImageFile(const fs::path& file, const preview::ArgbImage& image,
   // files a little larger; 9 gives the smallest.
   if (format == "png") spec.attribute("png:compressionLevel", options.png == PngCompression::kFast ? 1 : 9);
   if (format == "dpx") spec.attribute("oiio:BitsPerSample", DpxBits(type, source, options));
-  if (options.compression) spec.attribute("compression", *options.compression);
+  if (options.compression) {
+    spec.attribute("compression", *options.compression);
+  } else if (format == "openexr" && !(source && source->format == format)) {
+    // zlib level 1 compresses several times faster than OpenEXR's default level, for files a
+    // little larger (as for PNG above); every reader reads it as any zip file.
+    spec.attribute("compression", "zip:1");
+  }
 
   // The channels the effect did not use follow its own, each in its own type.
   OIIO::TypeDesc written_type = type;

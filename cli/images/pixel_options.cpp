@@ -20,8 +20,9 @@ void AddPixelOptions(CLI::App& render, PixelOptions& options) {
                     "The part of a multi-part EXR (by name or index) or the page of a TIFF to render; default: "
                     "the first holding colour (R, G, B or Y). The others are written unchanged");
   render.add_option("--compression", options.compression,
-                    "EXR output: none, rle, zips, zip, piz, pxr24, b44, b44a, dwaa[:LEVEL], dwab[:LEVEL]; TIFF: "
-                    "none, lzw, zip, packbits (default: the input's in its own format, else the library's)");
+                    "EXR output: none, rle, zips[:LEVEL], zip[:LEVEL], piz, pxr24, b44, b44a, dwaa[:LEVEL], "
+                    "dwab[:LEVEL]; TIFF: none, lzw, zip, packbits (default: the input's in its own format, else "
+                    "zip:1 for EXR and the library's for TIFF)");
 }
 
 }  // namespace smeartrace::cli

@@ -148,7 +148,9 @@ TEST(Formats, CompressionIsTheOneAskedFor) {
       {"out.tif", "zip", 0, "zip"},
       {"out.exr", "lzw", 2, "--compression lzw is not a method for out.exr (use none, rle, zips, zip, piz, pxr24, b44, "
                             "b44a, dwaa, dwab)"},
-      {"out.exr", "zip:3", 2, "only dwaa and dwab take a level"},
+      {"out.exr", "zip:3", 0, "zip"},
+      {"out.exr", "zip:0", 2, "a zip level is 1 (fastest) to 9 (smallest)"},
+      {"out.exr", "piz:3", 2, "only zip, zips (1 to 9), dwaa and dwab take a level"},
       {"out.exr", "dwaa:fast", 2, "the level is a positive number"},
       {"out.png", "zip", 2, "--compression applies to EXR and TIFF output, not out.png (PNG output takes --png-compression)"},
   };
@@ -260,9 +262,9 @@ TEST(Formats, ColourTagsAreKept) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     {
-      const RgbaPixels pixels = RandomPixels(PixelDepth::kArgbFloat, 16, 8, 11);
+      const RgbaPixels pixels = RandomPixels(PixelDepth::kArgbFloat, 16, 8, 11, 3);
       auto out = OIIO::ImageOutput::create("in.exr");
-      OIIO::ImageSpec spec(16, 8, 4, OIIO::TypeDesc::HALF);
+      OIIO::ImageSpec spec(16, 8, 3, OIIO::TypeDesc::HALF);
       if (*c.interop) spec.attribute("colorInteropID", c.interop);
       if (c.ap1) spec.attribute("chromaticities", OIIO::TypeDesc(OIIO::TypeDesc::FLOAT, 8), kAp1);
       ASSERT_TRUE(out->open(dir / "in.exr", spec) && out->write_image(OIIO::TypeDesc::FLOAT, pixels.bytes.data()) &&
