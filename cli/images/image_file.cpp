@@ -412,6 +412,7 @@ ImageFile ReadImageFile(const fs::path& file, const ReadOptions& options) {
   const int chosen = ChooseColourPart(specs, options.part, file.string(), result.format);
   for (int i = 0; i < static_cast<int>(specs.size()); ++i) {
     const OIIO::ImageSpec& part = specs[static_cast<size_t>(i)];
+    if (i == chosen) continue;  // its size is checked below, with its windows
     if (static_cast<uint64_t>(part.width) * static_cast<uint64_t>(part.height) * static_cast<uint64_t>(part.depth) >
         options.max_pixels) {
       throw CliError(file.string() + " has a part (" + PartLabel(part, i, result.format) + ") of " +
@@ -419,7 +420,7 @@ ImageFile ReadImageFile(const fs::path& file, const ReadOptions& options) {
                      " pixels, more than the limit of " + std::to_string(options.max_pixels) +
                      " (raise it with --max-pixels)");
     }
-    if (i != chosen) result.parts.push_back(ReadPart(*input, i, file.string(), result.format));
+    result.parts.push_back(ReadPart(*input, i, file.string(), result.format));
   }
   result.part_index = static_cast<size_t>(chosen);
   if (specs.size() > 1) result.part_label = PartLabel(specs[static_cast<size_t>(chosen)], chosen, result.format);

@@ -135,12 +135,14 @@ TEST(ImageFile, HalfExrStaysHalfAndIntegersGoToExrNormalised) {
   std::memcpy(eight.pixels.data(), pixel, 4);
   // An EXR holds linear light: the sRGB-encoded green 0.4 is decoded (the sRGB curve, exactly)
   // before it is premultiplied.
+  // Integers go into an EXR as half: within half a step of half's 11 significant bits.
   WriteImageFile(dir / "e.exr", eight);
+  EXPECT_EQ(OIIO::ImageInput::open(dir / "e.exr")->spec().format, OIIO::TypeDesc::HALF);
   const RgbaPixels e = ReadPixels(dir / "e.exr", PixelDepth::kArgbFloat);
   const double green = std::pow((0.4 + 0.055) / 1.055, 2.4);
-  EXPECT_NEAR(e.data<float>()[0], 0.2f, 1e-6);
-  EXPECT_NEAR(e.data<float>()[1], 0.2 * green, 1e-5);
-  EXPECT_NEAR(e.data<float>()[3], 0.2f, 1e-6);
+  EXPECT_NEAR(e.data<float>()[0], 0.2f, 0.2 * 0x1p-11);
+  EXPECT_NEAR(e.data<float>()[1], 0.2 * green, 0.2 * green * 0x1p-11 + 1e-6);
+  EXPECT_NEAR(e.data<float>()[3], 0.2f, 0.2 * 0x1p-11);
 }
 
 TEST(ImageFile, TiffWithAssociatedAlphaIsUnpremultiplied) {
