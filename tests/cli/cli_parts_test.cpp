@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <OpenImageIO/deepdata.h>
 #include <OpenImageIO/half.h>
 #include <OpenImageIO/imageio.h>
 
@@ -201,6 +202,32 @@ TEST_P(Parts, EveryPartIsKeptAndTheColourPartRendered) {
 
 INSTANTIATE_TEST_SUITE_P(Plates, Parts, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Deep colour (samples per pixel, as a renderer's deep output holds them) is not a picture the
+// effect can smear: refused, with what to do, rather than read as something else.
+TEST(Parts, DeepColourIsRefused) {
+  ScratchDir dir;
+  OIIO::ImageSpec spec(kWidth, kHeight, 5, OIIO::TypeDesc::FLOAT);
+  spec.channelnames = {"R", "G", "B", "A", "Z"};
+  spec.alpha_channel = 3, spec.z_channel = 4;
+  spec.deep = true;
+  OIIO::DeepData deep;
+  deep.init(spec);
+  for (int p = 0; p < kWidth * kHeight; ++p) {
+    deep.set_samples(p, p % 3);
+    for (int k = 0; k < p % 3; ++k) {
+      for (int c = 0; c < 5; ++c) deep.set_deep_value(p, c, k, 0.1f * static_cast<float>(c + k));
+    }
+  }
+  {
+    auto out = OIIO::ImageOutput::create("in.exr");
+    ASSERT_TRUE(out->open(dir / "in.exr", spec) && out->write_deep_image(deep) && out->close()) << out->geterror();
+  }
+  const CliRun run = RunCli({"render", "in.exr", "-o", "out.exr", "--path", kPath}, dir.path());
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "smeartrace: error: cannot render in.exr: its colour is deep data (flatten it first)\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "out.exr"));
+}
 
 TEST(Parts, FormatsWithoutPartsSayWhatTheyLeaveOut) {
   ScratchDir dir;
