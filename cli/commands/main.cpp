@@ -104,7 +104,7 @@ int Run(int argc, char** argv) {
   RenderOptions options;
   CLI::App* render = app.add_subcommand("render", "Render an image file, or a frame sequence, through the effect");
   render->fallthrough();
-  render->add_option("INPUT", options.input, "Input image (PNG, TIFF or EXR), or a frame pattern such as in/f.%04d.png")
+  render->add_option("INPUT", options.input, "Input image (PNG, TIFF, EXR, DPX or JPEG), or a frame pattern such as in/f.%04d.png")
       ->required();
   render->add_option("-o,--output", options.output, "Output image; its extension picks the format")->required();
   render->add_option("--path", options.path,

@@ -25,6 +25,8 @@
 #include "files/interrupt_cleanup.h"
 #include "files/source_protection.h"
 #include "hosting/engine_budget.h"
+#include "hosting/path_downsample.h"
+#include "images/compression.h"
 #include "images/frame_window.h"
 #include "images/image_file.h"
 #include "images/output_depth.h"
@@ -214,6 +216,63 @@ class WriteQueue {
   bool closed_ = false;
 };
 
+// The channels a sequence's files gain (see OutputChannels), decided on its first frame once it
+// is rendered (or, where frames fail and are skipped, the first in frame order that renders) and
+// kept for every frame, so a sequence never changes its channels between frames. The writer
+// waits for the decision; a run that stops releases it.
+class SequenceChannels {
+ public:
+  explicit SequenceChannels(size_t frames) : settled_(frames, false), offered_(frames) {}
+  // Whether frame `index` could still be the one that decides: no earlier frame has offered a
+  // layout yet.
+  bool Undecided(size_t index) {
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < index; ++i) {
+      if (settled_[i] && offered_[i]) return false;
+    }
+    return true;
+  }
+  // Frame `index` rendered and offers its layout, or failed (nullopt) and offers none.
+  void Settle(size_t index, std::optional<OutputChannels> channels) {
+    std::lock_guard lock(mutex_);
+    if (settled_[index]) return;
+    settled_[index] = true;
+    offered_[index] = channels;
+    decided_.notify_all();
+  }
+  // The run stops: no layout will come.
+  void Abandon() {
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+    decided_.notify_all();
+  }
+  // The layout of the first frame, in frame order, that rendered: waits until every frame before
+  // it has settled. Empty when the run stopped.
+  std::optional<OutputChannels> Wait() {
+    std::unique_lock lock(mutex_);
+    std::optional<OutputChannels> found;
+    decided_.wait(lock, [&] {
+      if (abandoned_) return true;
+      for (size_t i = 0; i < settled_.size(); ++i) {
+        if (!settled_[i]) return false;
+        if (offered_[i]) {
+          found = offered_[i];
+          return true;
+        }
+      }
+      return true;
+    });
+    return abandoned_ ? std::nullopt : found;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable decided_;
+  std::vector<bool> settled_;
+  std::vector<std::optional<OutputChannels>> offered_;
+  bool abandoned_ = false;
+};
+
 struct FrameTimes {
   double read = 0.0, write = 0.0;
   PhaseTimings engine;
@@ -283,6 +342,9 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
     RefuseOverwritingSources(inputs, outputs, fields);
   }
   if (options.pixels.depth) CheckOutputDepth(frames[0].output, CheckOutputFile(frames[0].output), *options.pixels.depth);
+  if (options.pixels.compression) {
+    CheckCompression(frames[0].output, CheckOutputFile(frames[0].output), *options.pixels.compression);
+  }
   const CoreShare share = ShareCores(options.jobs, options.threads, frames.size(), std::thread::hardware_concurrency());
   const PngCompression png = options.png_compression == "smallest" ? PngCompression::kSmallest : PngCompression::kFast;
 
@@ -307,20 +369,27 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
   std::atomic<bool> stopped{false};  // a frame failed and --on-error is stop
   std::mutex error_mutex;
   std::string first_error;
+  SequenceChannels sequence_channels(frames.size());
   const auto frame_of = [&](const Frame& frame) { return plan.sequence ? std::optional(frame.number) : std::nullopt; };
   auto fail = [&](size_t index, const std::string& message) {
     const Frame& frame = frames[index];
     state[index] = kFailed;
+    // A failed frame offers no channel layout; the next frame that renders decides it.
+    sequence_channels.Settle(index, std::nullopt);
     if (skip) {
       log.Failed(frame_of(frame), frame.input, message);
+      bar.ReportWrite(index, 1.0f);
       return;
     }
-    std::lock_guard lock(error_mutex);
-    if (first_error.empty()) {
-      first_error = frames.size() > 1 ? "frame " + std::to_string(frame.number) + ": " + message : message;
-      if (options.json_log) log.Failed(frame_of(frame), frame.input, message);
+    {
+      std::lock_guard lock(error_mutex);
+      if (first_error.empty()) {
+        first_error = frames.size() > 1 ? "frame " + std::to_string(frame.number) + ": " + message : message;
+        if (options.json_log) log.Failed(frame_of(frame), frame.input, message);
+      }
+      stopped = true;
     }
-    stopped = true;
+    sequence_channels.Abandon();
   };
   for (size_t index : missing) fail(index, "cannot read " + frames[index].input + ": no such file");
   // Runs one step of a frame, turning every failure into the frame's error.
@@ -347,12 +416,18 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
       const Frame& frame = frames[i];
       guarded(i, [&] {
         const auto start = std::chrono::steady_clock::now();
-        notes[i] = WriteImageFile(frame.output, done->output, &done->input, WriteOptions{png, options.pixels.depth});
+        WriteOptions write{png, options.pixels.depth, options.pixels.compression, std::nullopt, {}};
+        if (frames.size() > 1) {
+          write.channels = sequence_channels.Wait();
+          if (!write.channels) return;  // the run stops on an earlier frame's error
+        }
+        write.progress = [&bar, i](float portion) { bar.ReportWrite(i, portion); };
+        notes[i] = WriteImageFile(frame.output, done->output, &done->input, write);
         warnings[i] = LostLightWarning(frame.input, LostLightAtZeroAlpha(done->input, done->output));
         times[i].write = SecondsSince(start);
         state[i] = kWritten;
         interrupt_report.Finished(i);
-        bar.Report(i, 1, 1);
+        bar.ReportWrite(i, 1.0f);
         log.Written(WrittenFile{frame_of(frame), frame.output, SecondsSince(started[i]), path.Description(frame.number)});
       });
     }
@@ -367,8 +442,9 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
       }
       guarded(i, [&] {
         auto start = started[i] = std::chrono::steady_clock::now();
-        ImageFile input = ReadImageFile(
-            frame.input, ReadOptions{options.limits.max_pixels, options.pixels.keep_hidden_colour, options.pixels.linear});
+        ImageFile input =
+            ReadImageFile(frame.input, ReadOptions{options.limits.max_pixels, options.pixels.keep_hidden_colour,
+                                                   options.pixels.linear, options.pixels.part});
         times[i].read = SecondsSince(start);
         const std::vector<PF_ParamDef> params = controls.At(frame.number);
         const BlurSettings settings = EngineSettings(params, downsample);
@@ -377,7 +453,9 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
         const std::optional<preview::ArgbImage> canvas =
             window.whole() ? std::nullopt : std::optional(PlaceOnCanvas(input.image, window));
         const preview::ArgbImage& frame_image = canvas ? *canvas : input.image;
-        const std::vector<PF_PathVertex> frame_path = PathOnCanvas(path.At(frame.number), window);
+        // A host at a preview resolution hands the path over in the downsampled layer's pixels.
+        const std::vector<PF_PathVertex> frame_path =
+            PathOnCanvas(DownsamplePath(path.At(frame.number), downsample), window);
         path_warnings.Check(frame.number, frame_path, settings, frame_image.width, frame_image.height);
         preview::ArgbImage output(frame_image.depth, frame_image.width, frame_image.height);
         RenderRequest request;
@@ -389,7 +467,7 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
         if (path.animated()) {
           request.path_at = [&](A_long at) -> std::span<const PF_PathVertex> {
             auto [moved, fresh] = paths_at.try_emplace(at);
-            if (fresh) moved->second = PathOnCanvas(path.At(at), window);
+            if (fresh) moved->second = PathOnCanvas(DownsamplePath(path.At(at), downsample), window);
             return moved->second;
           };
         }
@@ -412,6 +490,11 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
                                   path.Description(frame.number), true});
         }
         if (canvas) output = CutToDataWindow(output, window);
+        if (frames.size() > 1 && sequence_channels.Undecided(i)) {
+          const WriteOptions write{png, options.pixels.depth, options.pixels.compression, std::nullopt, {}};
+          sequence_channels.Settle(
+              i, ChooseOutputChannels(output, input, WrittenChannelType(frame.output, output, &input, write)));
+        }
         queue.Push(Rendered{i, std::move(input), std::move(output)});
       });
       if (state[i] == kFailed) bar.Report(i, 1, 1);
@@ -439,12 +522,13 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
     if (!warning.empty()) std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
   }
   // What the writes had to do is the same for every frame: said once, of the run's own names.
+  // (a frame's own, such as transparency a sequence's layout cannot hold, joins them once).
+  std::vector<std::string> said;
   for (const WriteNotes& note : notes) {
-    if (note.encoded_decoded_for_exr || note.encoded_in_float_tiff || !note.dropped_channels.empty()) {
-      for (const std::string& warning : WriteWarnings(note, options.input, options.output)) {
-        std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
-      }
-      break;
+    for (const std::string& warning : WriteWarnings(note, options.input, options.output)) {
+      if (std::find(said.begin(), said.end(), warning) != said.end()) continue;
+      said.push_back(warning);
+      std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
     }
   }
   if (options.timings) PrintTimings(frames, times, plan.sequence);

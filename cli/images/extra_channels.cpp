@@ -28,7 +28,28 @@ std::vector<size_t> ChannelOffsets(const OIIO::ImageSpec& spec, size_t& pixel_by
   return offsets;
 }
 
+// The first layer, in the file's channel order, with channels LAYER.R, LAYER.G and LAYER.B
+// (a multilayer file such as "ViewLayer.Combined.R"), and its LAYER.A when it has one.
+struct Layer {
+  int r = -1, g = -1, b = -1, a = -1;
+};
+Layer ColourLayer(const OIIO::ImageSpec& spec) {
+  for (const std::string& name : spec.channelnames) {
+    if (name.size() < 3 || !name.ends_with(".R")) continue;
+    const std::string layer = name.substr(0, name.size() - 1);
+    Layer found{Find(spec, (layer + "R").c_str()), Find(spec, (layer + "G").c_str()), Find(spec, (layer + "B").c_str()),
+                Find(spec, (layer + "A").c_str())};
+    if (found.g >= 0 && found.b >= 0) return found;
+  }
+  return {};
+}
+
 }  // namespace
+
+bool HoldsColour(const OIIO::ImageSpec& spec) {
+  return (Find(spec, "R") >= 0 && Find(spec, "G") >= 0 && Find(spec, "B") >= 0) || Find(spec, "Y") >= 0 ||
+         ColourLayer(spec).r >= 0;
+}
 
 ChannelChoice ChooseChannels(const OIIO::ImageSpec& spec) {
   ChannelChoice choice;
@@ -38,6 +59,9 @@ ChannelChoice ChooseChannels(const OIIO::ImageSpec& spec) {
     choice.rgb[0] = r, choice.rgb[1] = g, choice.rgb[2] = b;
   } else if (y >= 0 && y != choice.alpha) {
     choice.rgb[0] = choice.rgb[1] = choice.rgb[2] = y;
+  } else if (const Layer layer = ColourLayer(spec); layer.r >= 0) {
+    choice.rgb[0] = layer.r, choice.rgb[1] = layer.g, choice.rgb[2] = layer.b;
+    choice.alpha = layer.a;
   } else {
     std::vector<int> colour;
     for (int c = 0; c < spec.nchannels && colour.size() < 3; ++c) {

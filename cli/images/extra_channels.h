@@ -13,8 +13,9 @@ namespace smeartrace::cli {
 
 // The channels the effect uses, as indices into the file's channels: red, green and blue (all
 // three the same for grey) and alpha (-1: none). Channels named R, G and B are the colour when
-// the file has all three, else a channel named Y is grey, else the first three channels that
-// are not alpha (one or two of them: grey).
+// the file has all three, else a channel named Y is grey, else the first layer with LAYER.R,
+// LAYER.G and LAYER.B (a multilayer file; its alpha is LAYER.A), else the first three channels
+// that are not alpha (one or two of them: grey).
 struct ChannelChoice {
   int rgb[3] = {0, 0, 0};
   int alpha = -1;
@@ -22,6 +23,9 @@ struct ChannelChoice {
   std::vector<int> extra;  // every other channel, in the file's order
 };
 ChannelChoice ChooseChannels(const OIIO::ImageSpec& spec);
+
+// Whether a part holds colour by name: R, G and B, or Y, or a layer's R, G and B.
+bool HoldsColour(const OIIO::ImageSpec& spec);
 
 // A channel the effect does not use: its values for every pixel, row by row, as stored.
 struct ExtraChannel {

@@ -23,6 +23,7 @@
 #include "cli_error.h"
 #include "hosting/pixel_handover.h"
 #include "files/interrupt_cleanup.h"
+#include "images/compression.h"
 #include "images/exr_header_check.h"
 #include "images/output_depth.h"
 #include "premultiplication.h"
@@ -31,6 +32,9 @@
 namespace smeartrace::cli {
 namespace fs = std::filesystem;
 namespace {
+
+constexpr const char* kUnsupportedOutput =
+    "unsupported output format (use .png, .tif, .tiff, .exr, .dpx, .jpg or .jpeg)";
 
 std::string FirstLine(std::string text) {
   text = text.substr(0, text.find('\n'));
@@ -46,9 +50,6 @@ OIIO::TypeDesc ChannelType(PixelDepth depth) {
   return OIIO::TypeDesc::FLOAT;
 }
 
-bool IsSupportedFormat(const std::string& format) {
-  return format == "png" || format == "tiff" || format == "openexr";
-}
 
 // Which of the stored channels (the used ones, packed) become red, green, blue and alpha (-1:
 // none, the image is opaque).
@@ -119,6 +120,15 @@ void ConvertValues(OIIO::TypeDesc from, const void* source, OIIO::TypeDesc to, v
   constexpr size_t kPiece = size_t{1} << 24;
   const auto* in = static_cast<const unsigned char*>(source);
   auto* out = static_cast<unsigned char*>(target);
+  // Whole rows of a large frame on OpenImageIO's threads (every core), the rest below.
+  constexpr size_t kRow = size_t{1} << 16;
+  if (const size_t rows = std::min(values / kRow, size_t{1} << 30); rows > 1) {
+    OIIO::parallel_convert_image(1, static_cast<int>(kRow), static_cast<int>(rows), 1, in, from, OIIO::AutoStride,
+                                 OIIO::AutoStride, OIIO::AutoStride, out, to, OIIO::AutoStride, OIIO::AutoStride,
+                                 OIIO::AutoStride);
+    in += rows * kRow * from.size(), out += rows * kRow * to.size();
+    values -= rows * kRow;
+  }
   for (size_t done = 0; done < values;) {
     const size_t n = std::min(kPiece, values - done);
     OIIO::convert_pixel_values(from, in + done * from.size(), to, out + done * to.size(), static_cast<int>(n));
@@ -147,9 +157,11 @@ ColourSpace DefaultColourSpace(PixelDepth depth) {
   return depth == PixelDepth::kArgbFloat ? ColourSpace::kLinear : ColourSpace::kSrgb;
 }
 
-// The channels of a file written: their names in order and which one is alpha.
+// The channels of a file written: their names in order, what each holds (0 alpha, 1, 2, 3 red,
+// green, blue, as the module's ARGB) and which one is alpha.
 struct Layout {
   std::vector<std::string> names{"R", "G", "B", "A"};
+  std::vector<int> roles{1, 2, 3, 0};
   int alpha = 3;
   bool as_stored = false;  // the source file's own channels, in its order
 };
@@ -165,42 +177,78 @@ bool Every(const preview::ArgbImage& image, T&& test) {
   return true;
 }
 
-// Grey (one channel, or grey and alpha) and RGB (with or without alpha, alpha last) files keep
-// their channels, unless the render gave an opaque file transparency or a grey file colour;
-// every other layout becomes RGBA.
-Layout ChooseLayout(const ImageFile* source, const preview::ArgbImage& image) {
-  if (!source) return {};
-  const OIIO::ImageSpec& s = source->source_spec;
-  const bool grey = s.nchannels == 1 || (s.nchannels == 2 && s.alpha_channel == 1);
-  const bool rgb = s.nchannels == 3 || (s.nchannels == 4 && s.alpha_channel == 3);
-  if (!grey && !rgb) return {};
-  const bool had_alpha = s.nchannels == 2 || s.nchannels == 4;
+bool StillGrey(const preview::ArgbImage& image) {
   const size_t channel = static_cast<size_t>(BytesPerPixel(image.depth)) / 4;
-  const bool still_grey = grey && Every(image, [&](const unsigned char* p) {
+  return Every(image, [&](const unsigned char* p) {
     return std::memcmp(p + channel, p + 2 * channel, channel) == 0 &&
            std::memcmp(p + channel, p + 3 * channel, channel) == 0;
   });
-  const bool gains_alpha = !had_alpha && !Every(image, [&](const unsigned char* p) {
-    return ByDepth(image.depth, [&](auto zero) {
-      using T = decltype(zero);
-      T alpha;
-      std::memcpy(&alpha, p, sizeof alpha);
-      return alpha == static_cast<T>(preview::ChannelMax(image.depth));
-    });
-  });
+}
 
+// Whether every alpha value is full once converted to `type` (a float 0.99999994 is full in
+// half and in 8 bits).
+bool Opaque(const preview::ArgbImage& image, OIIO::TypeDesc type) {
+  return ByDepth(image.depth, [&](auto zero) {
+    using T = decltype(zero);
+    std::vector<T> alpha(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+    size_t n = 0;
+    for (int32_t y = 0; y < image.height; ++y) {
+      const T* p = reinterpret_cast<const T*>(image.row(y));
+      for (int32_t x = 0; x < image.width; ++x, p += 4) alpha[n++] = p[0];
+    }
+    std::vector<unsigned char> converted(alpha.size() * type.size());
+    ConvertValues(ChannelType(image.depth), alpha.data(), type, converted.data(), alpha.size());
+    std::vector<float> back(alpha.size());
+    ConvertValues(type, converted.data(), OIIO::TypeDesc::FLOAT, back.data(), alpha.size());
+    return std::all_of(back.begin(), back.end(), [](float a) { return a >= 1.0f; });
+  });
+}
+
+bool Grey(const ImageFile& source) {
+  return std::count_if(source.roles.begin(), source.roles.end(), [](int r) { return r != 0; }) == 1;
+}
+
+// The source's channels, in its order, with what the render added (see OutputChannels); a JPEG
+// holds no alpha. Every other layout becomes RGBA (RGB for JPEG).
+Layout ChooseLayout(const ImageFile* source, const preview::ArgbImage& image, const std::string& format,
+                    OIIO::TypeDesc type, const std::optional<OutputChannels>& fixed, WriteNotes& notes) {
+  const bool holds_alpha = format != "jpeg";
   Layout layout;
-  if (still_grey) {
-    layout.names = {s.channelnames[0]};
-  } else if (grey) {
-    layout.names = {"R", "G", "B"};
-  } else {
-    layout.names = {s.channelnames[0], s.channelnames[1], s.channelnames[2]};
+  if (!source) {
+    if (!holds_alpha) layout.names.pop_back(), layout.roles.pop_back(), layout.alpha = -1;
+    return layout;
   }
-  if (had_alpha) layout.names.push_back(s.channelnames[static_cast<size_t>(s.alpha_channel)]);
-  if (gains_alpha) layout.names.push_back("A");
-  layout.alpha = had_alpha || gains_alpha ? static_cast<int>(layout.names.size()) - 1 : -1;
-  layout.as_stored = (still_grey || !grey) && !gains_alpha;
+  const OIIO::ImageSpec& s = source->source_spec;
+  const bool grey = Grey(*source);
+  const bool had_alpha = s.alpha_channel >= 0;
+  const OutputChannels wanted = ChooseOutputChannels(image, *source, type);
+  const OutputChannels chosen = fixed ? *fixed : wanted;
+  notes.channels = chosen;
+  notes.alpha_left_out = wanted.alpha_added && !chosen.alpha_added;
+  notes.colour_left_out = wanted.colour_added && !chosen.colour_added;
+
+  layout.names.clear(), layout.roles.clear();
+  if (grey && chosen.colour_added) {
+    layout.names = {"R", "G", "B"}, layout.roles = {1, 2, 3};
+    if (had_alpha) layout.names.push_back(s.channelnames[static_cast<size_t>(s.alpha_channel)]), layout.roles.push_back(0);
+  } else {
+    layout.names = s.channelnames;
+    layout.roles = source->roles;
+  }
+  if (!had_alpha && chosen.alpha_added) layout.names.push_back("A"), layout.roles.push_back(0);
+  layout.as_stored = layout.names == s.channelnames;
+  if (!holds_alpha) {
+    for (size_t c = 0; c < layout.roles.size(); ++c) {
+      if (layout.roles[c] != 0) continue;
+      notes.alpha_left_out = !Opaque(image, type);
+      layout.names.erase(layout.names.begin() + static_cast<std::ptrdiff_t>(c));
+      layout.roles.erase(layout.roles.begin() + static_cast<std::ptrdiff_t>(c));
+      layout.as_stored = false;
+      break;
+    }
+  }
+  const auto alpha = std::find(layout.roles.begin(), layout.roles.end(), 0);
+  layout.alpha = alpha == layout.roles.end() ? -1 : static_cast<int>(alpha - layout.roles.begin());
   return layout;
 }
 
@@ -209,7 +257,6 @@ Layout ChooseLayout(const ImageFile* source, const preview::ArgbImage& image) {
 template <class T>
 std::vector<T> ToFileLayout(const preview::ArgbImage& image, const Layout& layout, bool premultiply) {
   const size_t channels = layout.names.size();
-  const bool rgb = channels >= 3;
   std::vector<T> values(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * channels);
   T* out = values.data();
   for (int32_t y = 0; y < image.height; ++y) {
@@ -217,12 +264,7 @@ std::vector<T> ToFileLayout(const preview::ArgbImage& image, const Layout& layou
     for (int32_t x = 0; x < image.width; ++x, p += 4, out += channels) {
       T argb[4] = {p[0], p[1], p[2], p[3]};
       if (premultiply) smeartrace::Premultiply(argb);
-      out[0] = argb[1];
-      if (rgb) {
-        out[1] = argb[2];
-        out[2] = argb[3];
-      }
-      if (layout.alpha >= 0) out[layout.alpha] = p[0];
+      for (size_t c = 0; c < channels; ++c) out[c] = layout.roles[c] == 0 ? p[0] : argb[layout.roles[c]];
     }
   }
   return values;
@@ -236,11 +278,12 @@ void KeepMetadata(OIIO::ImageSpec& spec, const OIIO::ImageSpec& source, bool sam
     const std::string name = p.name().string();
     const std::string prefix = name.substr(0, name.find(':') == std::string::npos ? 0 : name.find(':'));
     if (name == "oiio:BitsPerSample" || name == "oiio:UnassociatedAlpha" || name == "oiio:ColorSpace" ||
-        name == "oiio:Gamma" || name == "oiio:subimages" || name == "colorInteropID") {
+        name == "oiio:Gamma" || name == "oiio:subimages" || name == "colorInteropID" || name == "chromaticities") {
       continue;
     }
-    if (!same_format && (name == "compression" || OIIO::Strutil::iequals(prefix, "tiff") ||
-                         OIIO::Strutil::iequals(prefix, "png") || OIIO::Strutil::iequals(prefix, "openexr"))) {
+    if (!same_format && (name == "compression" || name == "Compression" || OIIO::Strutil::iequals(prefix, "tiff") ||
+                         OIIO::Strutil::iequals(prefix, "png") || OIIO::Strutil::iequals(prefix, "openexr") ||
+                         OIIO::Strutil::iequals(prefix, "dpx") || OIIO::Strutil::iequals(prefix, "jpeg"))) {
       continue;
     }
     if (!same_colour_space && (name == "ICCProfile" || name == "Exif:ColorSpace")) continue;
@@ -358,11 +401,33 @@ ImageFile ReadImageFile(const fs::path& file, const ReadOptions& options) {
 
   ImageFile result;
   result.format = input->format_name();
-  const OIIO::ImageSpec& spec = input->spec();
   if (!IsSupportedFormat(result.format)) {
     throw CliError("unsupported image format \"" + result.format + "\" in " + file.string() +
-                   " (use PNG, TIFF or EXR)");
+                   " (use PNG, TIFF, EXR, DPX or JPEG)");
   }
+  // Every part's header, then the one holding colour; the others are kept as stored.
+  std::vector<OIIO::ImageSpec> specs;
+  for (int i = 0; input->seek_subimage(i, 0); ++i) specs.push_back(input->spec(i, 0));
+  input->geterror();  // seeking past the last part leaves a message behind
+  if (specs.empty()) throw CliError("cannot read " + file.string() + ": it holds no image");
+  const int chosen = ChooseColourPart(specs, options.part, file.string(), result.format);
+  for (int i = 0; i < static_cast<int>(specs.size()); ++i) {
+    const OIIO::ImageSpec& part = specs[static_cast<size_t>(i)];
+    if (i == chosen) continue;  // its size is checked below, with its windows
+    if (static_cast<uint64_t>(part.width) * static_cast<uint64_t>(part.height) * static_cast<uint64_t>(part.depth) >
+        options.max_pixels) {
+      throw CliError(file.string() + " has a part (" + PartLabel(part, i, result.format) + ") of " +
+                     std::to_string(part.width) + " x " + std::to_string(part.height) +
+                     " pixels, more than the limit of " + std::to_string(options.max_pixels) +
+                     " (raise it with --max-pixels)");
+    }
+    result.parts.push_back(ReadPart(*input, i, file.string(), result.format));
+  }
+  result.part_index = static_cast<size_t>(chosen);
+  if (specs.size() > 1) result.part_label = PartLabel(specs[static_cast<size_t>(chosen)], chosen, result.format);
+  if (!input->seek_subimage(chosen, 0)) throw CliError("cannot read " + file.string() + ": " + FirstLine(input->geterror()));
+  const OIIO::ImageSpec spec = specs[static_cast<size_t>(chosen)];
+  if (spec.deep) throw CliError("cannot render " + file.string() + ": its colour is deep data (flatten it first)");
   const ChannelChoice choice = ChooseChannels(spec);
   // The colour's channel type is the file's depth: a float depth channel beside half colour
   // leaves the colour half.
@@ -401,12 +466,15 @@ ImageFile ReadImageFile(const fs::path& file, const ReadOptions& options) {
   {
     // Every channel in its own type, then the used ones apart from the rest.
     std::vector<unsigned char> native(static_cast<size_t>(pixels) * spec.pixel_bytes(true));
-    if (!input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UNKNOWN, native.data())) {
+    if (!input->read_image(chosen, 0, 0, spec.nchannels, OIIO::TypeDesc::UNKNOWN, native.data())) {
       throw CliError("cannot read " + file.string() + ": " + FirstLine(input->geterror()));
     }
     SplitChannels(spec, choice, native.data(), stored.type, stored.bytes, result.extra);
   }
   result.source_spec = UsedChannelsSpec(spec, choice, stored.type);
+  for (int c : choice.used) {
+    result.roles.push_back(c == choice.alpha ? 0 : c == choice.rgb[0] ? 1 : c == choice.rgb[1] ? 2 : 3);
+  }
   const ChannelMap map = PackedMap(choice);
   const int channels = result.source_spec.nchannels;
   stored.associated =
@@ -437,13 +505,22 @@ ImageFile ReadImageFile(const fs::path& file, const ReadOptions& options) {
   });
   if (!options.keep_hidden_colour) result.hidden_colour = ZeroHiddenColour(result.image);
 
-  result.colour_space = FileColourSpace(result.source_spec);
+  result.colour_space = FileColourSpace(result.source_spec, &result.colour_tag);
   result.linear = options.linear;
+  if (options.linear && result.colour_space == ColourSpace::kOther) {
+    throw CliError("cannot render " + file.string() + " in linear light: its " + result.colour_tag +
+                   " names a curve this program cannot decode (it knows sRGB, Rec709, gamma 1.8 to 2.6 and "
+                   "linear); render without --linear to smear the values as stored");
+  }
   if (options.linear) {
     result.image = ToFloat(result.image);
     ConvertColour(result.image, result.colour_space, ColourSpace::kLinear);
   }
   return result;
+}
+
+bool IsSupportedFormat(const std::string& format) {
+  return format == "png" || format == "tiff" || format == "openexr" || format == "dpx" || format == "jpeg";
 }
 
 std::string CheckOutputFile(const fs::path& file) {
@@ -453,7 +530,7 @@ std::string CheckOutputFile(const fs::path& file) {
   OIIO::geterror();  // a failed look-up leaves a message behind
   const std::string format = output ? output->format_name() : "";
   if (!IsSupportedFormat(format)) {
-    throw CliError("cannot write " + file.string() + ": unsupported output format (use .png, .tif, .tiff or .exr)");
+    throw CliError("cannot write " + file.string() + ": " + kUnsupportedOutput);
   }
   const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
   // The nearest folder on the way that exists must be a folder that takes new entries.
@@ -490,22 +567,82 @@ void CreateFolders(const fs::path& file) {
 
 std::vector<std::string> WriteWarnings(const WriteNotes& notes, const std::string& input, const std::string& output) {
   std::vector<std::string> lines;
+  const std::string encoding = notes.encoding.empty() ? "sRGB" : notes.encoding;
   if (notes.encoded_decoded_for_exr) {
-    lines.push_back(input + " holds sRGB-encoded values, smeared as stored; " + output +
+    lines.push_back(input + " holds " + encoding + "-encoded values, smeared as stored; " + output +
                     " gets them decoded into linear light, as EXR files hold light (--linear smears in linear light)");
   }
   if (notes.encoded_in_float_tiff) {
-    lines.push_back(output + " gets sRGB-encoded values of " + input +
-                    " in float channels, smeared as stored and tagged sRGB (--linear smears and writes linear light)");
+    lines.push_back(output + " gets " + encoding + "-encoded values of " + input + " in float channels, smeared as "
+                    "stored and tagged " + encoding + " (--linear smears and writes linear light)");
   }
+  if (notes.undecoded_in_exr) {
+    lines.push_back(output + " gets the values of " + input + " as stored, with its colour tags: their curve cannot "
+                    "be decoded into the linear light EXR readers expect");
+  }
+  const auto list = [](const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+  };
   if (!notes.dropped_channels.empty()) {
-    std::string names;
-    for (const std::string& name : notes.dropped_channels) names += (names.empty() ? "" : ", ") + name;
-    lines.push_back(output + " cannot hold the channel" + (notes.dropped_channels.size() == 1 ? " " : "s ") + names +
-                    " of " + input + ": left out (an EXR output keeps them)");
+    lines.push_back(output + " cannot hold the channel" + (notes.dropped_channels.size() == 1 ? " " : "s ") +
+                    list(notes.dropped_channels) + " of " + input + ": left out (an EXR output keeps them)");
+  }
+  if (!notes.dropped_parts.empty()) {
+    lines.push_back(output + " cannot hold the other part" + (notes.dropped_parts.size() == 1 ? " " : "s ") +
+                    list(notes.dropped_parts) + " of " + input +
+                    ": left out (an output of the input's format, EXR or TIFF, keeps them)");
+  }
+  if (notes.alpha_left_out) {
+    lines.push_back(output + " holds no alpha: the transparency the render gave it is left out" +
+                    (notes.channels.alpha_added ? "" : " (a JPEG holds none; a sequence keeps its first frame's channels)"));
+  }
+  if (notes.colour_left_out) {
+    lines.push_back(output + " stays grey as the sequence's first frame: the colour the render gave it is left out");
   }
   return lines;
 }
+
+OutputChannels ChooseOutputChannels(const preview::ArgbImage& image, const ImageFile& source, OIIO::TypeDesc type) {
+  OutputChannels channels;
+  channels.alpha_added = source.source_spec.alpha_channel < 0 && !Opaque(image, type);
+  channels.colour_added = Grey(source) && !StillGrey(image);
+  return channels;
+}
+
+OIIO::TypeDesc WrittenChannelType(const fs::path& file, const preview::ArgbImage& image, const ImageFile* source,
+                                  const WriteOptions& options) {
+  std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(file.string());
+  OIIO::geterror();
+  const std::string format = output ? output->format_name() : "";
+  if (source && (source->image.width != image.width || source->image.height != image.height)) source = nullptr;
+  return OutputChannelType(format, options.depth, source ? source->stored.type : ChannelType(image.depth));
+}
+
+namespace {
+
+// OpenImageIO's write progress, handed on; the write is never cut short from here.
+bool ReportWrite(void* data, float portion) {
+  const auto* progress = static_cast<const std::function<void(float)>*>(data);
+  if (*progress) (*progress)(portion);
+  return false;
+}
+
+// The bits per sample of a DPX file written in `type`: a DPX source's own (10, 12) where the
+// type is the source's; the format's usual 10 for float pixels; else the type's size.
+int DpxBits(OIIO::TypeDesc type, const ImageFile* source, const WriteOptions& options) {
+  if (type == OIIO::TypeDesc::UINT8) return 8;
+  if (source && !options.depth) {
+    if (source->format == "dpx" && source->stored.type == type) {
+      return source->source_spec.get_int_attribute("oiio:BitsPerSample", 16);
+    }
+    if (source->stored.type.is_floating_point()) return 10;
+  }
+  return 16;
+}
+
+}  // namespace
 
 WriteNotes WriteImageFile(const fs::path& file, const preview::ArgbImage& image, const ImageFile* source,
                           const WriteOptions& options) {
@@ -513,36 +650,47 @@ WriteNotes WriteImageFile(const fs::path& file, const preview::ArgbImage& image,
   std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(file.string());
   OIIO::geterror();
   const std::string format = output ? output->format_name() : "";
-  if (!IsSupportedFormat(format)) {
-    throw CliError("cannot write " + file.string() + ": unsupported output format (use .png, .tif, .tiff or .exr)");
-  }
+  if (!IsSupportedFormat(format)) throw CliError("cannot write " + file.string() + ": " + kUnsupportedOutput);
   if (options.depth) CheckOutputDepth(file.string(), format, *options.depth);
+  if (options.compression) CheckCompression(file.string(), format, *options.compression);
   if (source && (source->image.width != image.width || source->image.height != image.height)) source = nullptr;
 
   const OIIO::TypeDesc type =
       OutputChannelType(format, options.depth, source ? source->stored.type : ChannelType(image.depth));
   // The space the module's pixels are in, and the one the file gets: after a render in linear
-  // light, integer files are encoded back to sRGB and float files keep linear light.
+  // light, integer files are encoded back with the source's own curve (sRGB for a linear source)
+  // and float files keep linear light.
   const ColourSpace rendered_space =
       source ? (source->linear ? ColourSpace::kLinear : source->colour_space) : DefaultColourSpace(image.depth);
   ColourSpace file_space = rendered_space;
-  if (source && source->linear) file_space = type.is_floating_point() ? ColourSpace::kLinear : ColourSpace::kSrgb;
+  if (source && source->linear) {
+    file_space = type.is_floating_point()                         ? ColourSpace::kLinear
+                 : source->colour_space == ColourSpace::kLinear ? ColourSpace::kSrgb
+                                                                  : source->colour_space;
+  }
   // OpenImageIO reads every EXR as linear (whatever its tags say), as OpenEXR's own tools and
-  // compositors take it: an EXR gets linear light, decoded when the render's values are encoded.
-  if (format == "openexr") file_space = ColourSpace::kLinear;
-  if (source && rendered_space == ColourSpace::kSrgb && type.is_floating_point()) {
+  // compositors take it: an EXR gets linear light, decoded when the render's values are encoded
+  // with a curve this program knows.
+  if (format == "openexr") {
+    file_space = rendered_space == ColourSpace::kOther ? ColourSpace::kOther : ColourSpace::kLinear;
+    notes.undecoded_in_exr = source && rendered_space == ColourSpace::kOther;
+  }
+  notes.encoding = ColourSpaceName(rendered_space);
+  if (source && rendered_space != ColourSpace::kLinear && rendered_space != ColourSpace::kOther &&
+      type.is_floating_point()) {
     (format == "openexr" ? notes.encoded_decoded_for_exr : notes.encoded_in_float_tiff) = true;
   }
   // OpenEXR stores colour premultiplied; a TIFF file written from one that was stays so.
   const bool associated = format == "openexr" ||
                           (format == "tiff" && source && source->format == "tiff" && source->stored.associated);
 
-  const Layout layout = ChooseLayout(source, image);
+  const Layout layout = ChooseLayout(source, image, format, type, options.channels, notes);
+  const bool premultiply = associated && layout.alpha >= 0;
   const size_t channels = layout.names.size();
   const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
   std::vector<unsigned char> pixels(count * channels * type.size());
   // Integers written premultiplied at their own depth are premultiplied as integers, exactly.
-  const bool premultiply_as_stored = associated && file_space == rendered_space &&
+  const bool premultiply_as_stored = premultiply && file_space == rendered_space &&
                                      image.depth != PixelDepth::kArgbFloat && type == ChannelType(image.depth);
   if (premultiply_as_stored) {
     ByDepth(image.depth, [&](auto zero) {
@@ -550,11 +698,11 @@ WriteNotes WriteImageFile(const fs::path& file, const preview::ArgbImage& image,
       std::vector<T> staged = ToFileLayout<T>(image, layout, true);
       ConvertValues(ChannelType(image.depth), staged.data(), type, pixels.data(), staged.size());
     });
-  } else if (associated || file_space != rendered_space) {
+  } else if (premultiply || file_space != rendered_space) {
     // Normalised float: colour conversion and premultiplication happen there.
     preview::ArgbImage colour = ToFloat(image);
     ConvertColour(colour, rendered_space, file_space);
-    std::vector<float> staged = ToFileLayout<float>(colour, layout, associated);
+    std::vector<float> staged = ToFileLayout<float>(colour, layout, premultiply);
     ConvertValues(OIIO::TypeDesc::FLOAT, staged.data(), type, pixels.data(), staged.size());
   } else {
     ByDepth(image.depth, [&](auto zero) {
@@ -598,13 +746,21 @@ WriteNotes WriteImageFile(const fs::path& file, const preview::ArgbImage& image,
     spec.full_height = s.full_height;
   }
   spec.attribute("Software", kProgramVersion);
-  TagColourSpace(spec, format, file_space);
+  TagColourSpace(spec, format, file_space, source ? &source->source_spec : nullptr);
   if (!associated) spec.attribute("oiio:UnassociatedAlpha", 1);
   // OpenImageIO writes a half TIFF as float unless asked (not every reader knows half TIFFs).
   if (format == "tiff" && type == OIIO::TypeDesc::HALF) spec.attribute("tiff:half", 1);
   // zlib level 1 compresses a frame several times faster than the library's default of 6, for
   // files a little larger; 9 gives the smallest.
   if (format == "png") spec.attribute("png:compressionLevel", options.png == PngCompression::kFast ? 1 : 9);
+  if (format == "dpx") spec.attribute("oiio:BitsPerSample", DpxBits(type, source, options));
+  if (options.compression) {
+    spec.attribute("compression", *options.compression);
+  } else if (format == "openexr" && !(source && source->format == format)) {
+    // zlib level 1 compresses several times faster than OpenEXR's default level, for files a
+    // little larger (as for PNG above); every reader reads it as any zip file.
+    spec.attribute("compression", "zip:1");
+  }
 
   // The channels the effect did not use follow its own, each in its own type.
   OIIO::TypeDesc written_type = type;
@@ -616,12 +772,36 @@ WriteNotes WriteImageFile(const fs::path& file, const preview::ArgbImage& image,
       for (const ExtraChannel& channel : source->extra) notes.dropped_channels.push_back(channel.name);
     }
   }
+  const bool keeps_parts = source && !source->parts.empty() && KeepsParts(source->format, format);
+  if (source && !source->parts.empty() && !keeps_parts) {
+    for (const KeptPart& part : source->parts) notes.dropped_parts.push_back(part.label);
+  }
+  // OpenEXR holds the primaries once for all parts (every part's header must agree): where the
+  // other parts say none, the rendered part says none either.
+  if (keeps_parts && format == "openexr" &&
+      std::none_of(source->parts.begin(), source->parts.end(),
+                   [](const KeptPart& part) { return part.spec.find_attribute("chromaticities") != nullptr; })) {
+    spec.erase_attribute("chromaticities");
+  }
 
   CreateFolders(file);
   SiblingTempFile temp(file);
   auto fail = [&](const std::string& why) { return CliError("cannot write " + file.string() + ": " + FirstLine(why)); };
-  if (!output->open(temp.path().string(), spec)) throw fail(output->geterror());
-  if (!output->write_image(written_type, pixels.data())) throw fail(output->geterror());
+  // Compression and the file's own layout run on OpenImageIO's threads (every core by default).
+  output->threads(0);
+  void* progress = const_cast<std::function<void(float)>*>(&options.progress);
+  if (keeps_parts) {
+    if (!WriteWithParts(*output, temp.path().string(), spec, written_type, pixels.data(), source->parts,
+                        source->part_index, ReportWrite, progress)) {
+      throw fail(output->geterror());
+    }
+  } else {
+    if (!output->open(temp.path().string(), spec)) throw fail(output->geterror());
+    if (!output->write_image(written_type, pixels.data(), OIIO::AutoStride, OIIO::AutoStride, OIIO::AutoStride,
+                             ReportWrite, progress)) {
+      throw fail(output->geterror());
+    }
+  }
   if (!output->close()) throw fail(output->geterror());
   temp.Commit();
   return notes;

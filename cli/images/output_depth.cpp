@@ -1,5 +1,6 @@
-// PNG stores 8 or 16 bits, OpenEXR half or full float, TIFF all four. A depth the format cannot
-// hold is refused rather than quietly replaced, so a pipeline never gets a type it did not ask for.
+// PNG and DPX store 8 or 16 bits (DPX 10 and 12 as 16-bit values), JPEG 8, OpenEXR half or full
+// float, TIFF all four. A depth the format cannot hold is refused rather than quietly replaced,
+// so a pipeline never gets a type it did not ask for.
 #include "output_depth.h"
 
 #include <algorithm>
@@ -11,7 +12,8 @@ namespace {
 
 std::vector<OIIO::TypeDesc> Holds(const std::string& format) {
   using T = OIIO::TypeDesc;
-  if (format == "png") return {T::UINT8, T::UINT16};
+  if (format == "png" || format == "dpx") return {T::UINT8, T::UINT16};
+  if (format == "jpeg") return {T::UINT8};
   if (format == "openexr") return {T::HALF, T::FLOAT};
   return {T::UINT8, T::UINT16, T::HALF, T::FLOAT};
 }
@@ -58,7 +60,11 @@ OIIO::TypeDesc OutputChannelType(const std::string& format, const std::optional<
   if (depth) return OIIO::TypeDesc(*depth);
   source = OIIO::TypeDesc(OIIO::TypeDesc::BASETYPE(source.basetype));
   if (Holds(format, source)) return source;
-  if (format == "png") return OIIO::TypeDesc::UINT16;
+  if (format == "png" || format == "dpx") return OIIO::TypeDesc::UINT16;
+  if (format == "jpeg") return OIIO::TypeDesc::UINT8;
+  // Integers go into an EXR as half, as compositors expect: 8 bits exactly, 16 bits to half's
+  // 11 significant bits.
+  if (format == "openexr" && !source.is_floating_point()) return OIIO::TypeDesc::HALF;
   return OIIO::TypeDesc::FLOAT;
 }
 

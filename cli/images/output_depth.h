@@ -22,7 +22,8 @@ std::optional<std::string> NearestDepthName(const std::string& given);
 void CheckOutputDepth(const std::string& file, const std::string& format, const std::string& depth);
 
 // The type written: `depth` when given; else `source` when `format` holds it; else the nearest
-// the format holds (PNG: 16 bits for float; OpenEXR: float for integers; TIFF: float for double).
+// the format holds (PNG and DPX: 16 bits for float; JPEG: 8 bits; OpenEXR: half for integers;
+// TIFF: float for double).
 OIIO::TypeDesc OutputChannelType(const std::string& format, const std::optional<std::string>& depth,
                                  OIIO::TypeDesc source);
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <OpenImageIO/imageio.h>
 
@@ -20,13 +21,28 @@ std::string Depth(const OIIO::TypeDesc& type) {
   }
 }
 
-std::string Channels(const OIIO::ImageSpec& spec) {
-  if (spec.channelnames.empty()) return std::to_string(spec.nchannels) + " channels";
+std::string Names(const std::vector<std::string>& channels) {
   bool letters = true;
-  for (const std::string& name : spec.channelnames) letters = letters && name.size() == 1;
+  for (const std::string& name : channels) letters = letters && name.size() == 1;
   std::string names;
-  for (const std::string& name : spec.channelnames) names += (letters || names.empty() ? "" : ",") + name;
+  for (const std::string& name : channels) names += (letters || names.empty() ? "" : ",") + name;
   return names;
+}
+
+// The channels and their types: "RGBA 8-bit", or where types differ, each run of one type
+// ("RGBA half float, Z float").
+std::string ChannelsAndTypes(const OIIO::ImageSpec& spec) {
+  if (spec.channelnames.empty()) return std::to_string(spec.nchannels) + " channels " + Depth(spec.format);
+  std::string text;
+  std::vector<std::string> run;
+  for (int c = 0; c < spec.nchannels; ++c) {
+    run.push_back(spec.channelnames[static_cast<size_t>(c)]);
+    if (c + 1 == spec.nchannels || spec.channelformat(c + 1) != spec.channelformat(c)) {
+      text += (text.empty() ? "" : ", ") + Names(run) + " " + Depth(spec.channelformat(c));
+      run.clear();
+    }
+  }
+  return text;
 }
 
 std::string Format(const std::string& name) {
@@ -52,9 +68,23 @@ std::string Size(uintmax_t bytes) {
 
 std::string FileContents(const std::filesystem::path& output) {
   if (std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(output.string())) {
-    const OIIO::ImageSpec& spec = in->spec();
-    return std::to_string(spec.width) + " x " + std::to_string(spec.height) + " " + Channels(spec) + " " +
-           Depth(spec.format) + " " + Format(in->format_name());
+    const OIIO::ImageSpec spec = in->spec();
+    std::string contents = std::to_string(spec.width) + " x " + std::to_string(spec.height) + " " +
+                           ChannelsAndTypes(spec) + " " + Format(in->format_name());
+    // Further parts or pages, each by its name (or number) and channels.
+    std::string parts;
+    int count = 1;
+    for (; in->seek_subimage(count, 0); ++count) {
+      const OIIO::ImageSpec& part = in->spec();
+      const std::string name = part.get_string_attribute("name");
+      parts += "; " + (name.empty() ? std::to_string(count) : name) + ": " + ChannelsAndTypes(part);
+    }
+    in->geterror();  // seeking past the last part leaves a message behind
+    if (count > 1) {
+      const std::string name = spec.get_string_attribute("name");
+      contents += ", " + std::to_string(count) + " parts (" + (name.empty() ? "0" : name) + ": the above" + parts + ")";
+    }
+    return contents;
   }
   OIIO::geterror();  // a failed open leaves a message behind
   return "";

@@ -12,7 +12,7 @@
 
 namespace smeartrace::cli {
 
-ProgressBar::ProgressBar(size_t units, bool enabled) : enabled_(enabled), fraction_(units, 0.0) {
+ProgressBar::ProgressBar(size_t units, bool enabled) : enabled_(enabled), fraction_(units, 0.0), written_(units, 0.0) {
   if (enabled_) terminal_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
 }
 
@@ -42,7 +42,15 @@ std::string ProgressBar::TimeLeft(double elapsed_seconds, double fraction) {
 void ProgressBar::Report(size_t unit, int32_t current, int32_t total) {
   if (!enabled_ || unit >= fraction_.size() || total <= 0) return;
   std::lock_guard lock(mutex_);
-  fraction_[unit] = std::clamp(static_cast<double>(current) / total, 0.0, 1.0);
+  fraction_[unit] = 0.5 * std::clamp(static_cast<double>(current) / total, 0.0, 1.0) + 0.5 * written_[unit];
+  DrawLocked(false);
+}
+
+void ProgressBar::ReportWrite(size_t unit, float portion) {
+  if (!enabled_ || unit >= fraction_.size()) return;
+  std::lock_guard lock(mutex_);
+  written_[unit] = std::clamp(static_cast<double>(portion), 0.0, 1.0);
+  fraction_[unit] = 0.5 + 0.5 * written_[unit];
   DrawLocked(false);
 }
 
@@ -114,7 +122,8 @@ void ProgressBar::DrawLocked(bool force) {
     std::fprintf(stderr, "\r[%s] %3d%%  frames %zu/%zu%s%s\033[K", bar, permille / 10, done, fraction_.size(),
                  left.empty() ? "" : "  ", left.c_str());
   } else {
-    std::fprintf(stderr, "\r[%s] %3d%%", bar, permille / 10);
+    const bool writing = fraction_[0] >= 0.5 && fraction_[0] < 1.0;
+    std::fprintf(stderr, "\r[%s] %3d%%%s\033[K", bar, permille / 10, writing ? "  writing" : "");
   }
   std::fflush(stderr);
   drawn_ = true;

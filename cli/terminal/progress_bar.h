@@ -19,8 +19,11 @@ class ProgressBar {
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
 
-  // Thread-safe: frames on different threads report at once.
+  // Thread-safe: frames on different threads report at once. A unit's render is its first
+  // step and its write (0 to 1) its second, each half of the unit; while the one frame of a
+  // single render is written, the bar says "writing".
   void Report(size_t unit, int32_t current, int32_t total);
+  void ReportWrite(size_t unit, float portion);
   // Erases the bar from the screen and stops it (call before printing anything else to
   // standard error).
   void Finish();
@@ -46,6 +49,7 @@ class ProgressBar {
   bool enabled_;
   bool drawn_ = false;
   std::vector<double> fraction_;  // per unit, 0..1
+  std::vector<double> written_;   // per unit, the write step's part of it, 0..1
   int last_permille_ = -1;
   std::chrono::steady_clock::time_point last_draw_{};
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -46,7 +46,7 @@ std::string PngHeaderOnly(uint32_t width, uint32_t height) {
 }
 
 // The scratch directory holds in.png (8 x 8), cut.png (a damaged PNG), huge.png (a header
-// claiming 60000 x 60000 pixels), photo.jpg, a folder named folder.png, nopath.svg (an SVG
+// claiming 60000 x 60000 pixels), photo.bmp, a folder named folder.png, nopath.svg (an SVG
 // whose only path is under <defs>) and bad.json (a vertex without "y").
 void Populate(const ScratchDir& dir) {
   WritePixels(dir / "in.png", RandomPixels(PixelDepth::kArgb8, 8, 8, 1));
@@ -54,7 +54,7 @@ void Populate(const ScratchDir& dir) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() - 20);
   std::ofstream(dir / "huge.png", std::ios::binary) << PngHeaderOnly(60000, 60000);
-  WritePixels(dir / "photo.jpg", RandomPixels(PixelDepth::kArgb8, 8, 8, 1, 3));
+  WritePixels(dir / "photo.bmp", RandomPixels(PixelDepth::kArgb8, 8, 8, 1, 3));
   fs::create_directory(dir.path() / "folder.png");
   std::ofstream(dir / "nopath.svg") << "<svg xmlns='http://www.w3.org/2000/svg'><defs><path d='M 0 0 L 4 4'/></defs>"
                                        "<text x='1' y='3'>no mask here</text></svg>";
@@ -73,7 +73,7 @@ const ErrorCase kCases[] = {
     {"MissingInput", Render({}, "missing.png"), 1, "cannot read missing.png: no such file"},
     {"InputIsADirectory", Render({}, "folder.png"), 1, "cannot read folder.png: it is a directory"},
     {"DamagedInput", Render({}, "cut.png"), 1, "cannot read cut.png: "},
-    {"UnsupportedInputFormat", Render({}, "photo.jpg"), 1, "unsupported image format \"jpeg\" in photo.jpg"},
+    {"UnsupportedInputFormat", Render({}, "photo.bmp"), 1, "unsupported image format \"bmp\" in photo.bmp"},
     // Limits on the work taken on
     {"ImageOverTheDefaultPixelLimit", Render({}, "huge.png"), 1,
      "huge.png is 60000 x 60000 pixels, more than the limit of 40000000 (raise it with --max-pixels)"},
@@ -145,7 +145,7 @@ const ErrorCase kCases[] = {
     {"ZeroJobs", Render({"--jobs", "0"}), 2, "--jobs: Value 0 not in range 1 to 1024"},
     {"UnknownPngCompression", Render({"--png-compression", "medium"}), 2, "--png-compression: medium not in {fast,smallest}"},
     // Outputs
-    {"UnsupportedOutputFormat", Render({}, "in.png", "out.jpg"), 1, "cannot write out.jpg: unsupported output format"},
+    {"UnsupportedOutputFormat", Render({}, "in.png", "out.bmp"), 1, "cannot write out.bmp: unsupported output format"},
     {"DepthThePngCannotHold", Render({"-d", "half"}), 2, "-d half cannot be written to out.png: that format holds uint8 or uint16"},
     {"DepthTheExrCannotHold", Render({"-d", "uint8"}, "in.png", "out.exr"), 2,
      "-d uint8 cannot be written to out.exr: that format holds half or float"},

@@ -1,6 +1,7 @@
 // Production plates end to end through the built program: cropped and overscanned files against
 // their full-frame twins, channels the effect does not use, the colour space EXR readers report,
 // "####" sequences with a field picture per frame, output folders, and the terminal left clean.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -300,8 +301,10 @@ TEST_P(ColourTags, ReadersReportTheSpaceThePixelsAreIn) {
     for (int i = 0; i < 12 * 6; ++i) {
       for (int ch = 0; ch < 3; ++ch) {
         const double stored = in8.data<uint8_t>()[i * 3 + ch] / 255.0;
-        ASSERT_NEAR(out.data<float>()[i * out.channels + ch], c.decoded ? DecodeSrgb(stored) : stored, 2e-5)
-            << "pixel " << i;
+        const double expected = c.decoded ? DecodeSrgb(stored) : stored;
+        // An EXR from integers is half: within half a unit of its 11 significant bits.
+        const double tolerance = std::string(c.out).ends_with(".exr") ? std::max(2e-5, expected * 0x1p-11) : 2e-5;
+        ASSERT_NEAR(out.data<float>()[i * out.channels + ch], expected, tolerance) << "pixel " << i;
       }
     }
   }

@@ -65,7 +65,15 @@ TEST_P(RenderMatchesEngine, BitForBit) {
 
   const RgbaPixels rendered = ReadPixels(dir / out, c.depth);
   ASSERT_EQ(rendered.channels, 4);
-  const std::vector<unsigned char> expected = DirectEngine(input, kPathVertices, c.controls.Settings());
+  // A host at a preview resolution draws the mask on the downsampled layer: the module gets the
+  // path's numbers times the factor.
+  std::vector<PF_PathVertex> path = kPathVertices;
+  for (PF_PathVertex& v : path) {
+    for (double* n : {&v.x, &v.y, &v.tan_in_x, &v.tan_in_y, &v.tan_out_x, &v.tan_out_y}) {
+      *n = *n * c.controls.downsample_num / c.controls.downsample_den;
+    }
+  }
+  const std::vector<unsigned char> expected = DirectEngine(input, path, c.controls.Settings());
   EXPECT_TRUE(ToArgb(rendered) == expected) << "the file differs from the engine's output";
   EXPECT_NE(expected, ToArgb(input)) << "the blur changed nothing: the comparison shows nothing";
 }

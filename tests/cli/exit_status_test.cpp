@@ -40,8 +40,8 @@ const StatusCase kCases[] = {
     {"Version", {"--version"}, 0},
     // 1: the work failed
     {"UnreadableInput", Render({}, "missing.png"), 1},
-    {"UnsupportedInputFormat", Render({}, "photo.jpg"), 1},
-    {"UnsupportedOutputFormat", Render({}, "in.png", "out.jpg"), 1},
+    {"UnsupportedInputFormat", Render({}, "photo.bmp"), 1},
+    {"UnsupportedOutputFormat", Render({}, "in.png", "out.bmp"), 1},
     {"BadPathData", Render({}, "in.png", "out.png", "M 0 0 L"), 1},
     {"UnreadablePathFile", Render({}, "in.png", "out.png", "gone.svg"), 1},
     {"OverALimit", Render({"--max-pixels", "10"}), 1},
@@ -67,7 +67,7 @@ TEST_P(ExitStatus, AsTheReadmeSays) {
   const StatusCase& c = GetParam();
   ScratchDir dir;
   WritePixels(dir / "in.png", RandomPixels(PixelDepth::kArgb8, 8, 8, 1));
-  WritePixels(dir / "photo.jpg", RandomPixels(PixelDepth::kArgb8, 8, 8, 1, 3));
+  WritePixels(dir / "photo.bmp", RandomPixels(PixelDepth::kArgb8, 8, 8, 1, 3));
   const CliRun run = RunCli(c.args, dir.path());
   EXPECT_EQ(run.exit_status, c.status) << run.err;
   if (c.status != 0) {

@@ -19,7 +19,10 @@ TEST(ExtraChannels, TheEffectUsesColourAndAlphaByName) {
       {"GreyWithDepth", {"Y", "Z"}, -1, {0, 0, 0}, {1}},
       {"GreyAlphaAndALayer", {"Y", "A", "spec.Y"}, 1, {0, 0, 0}, {2}},
       {"ColourAfterALayer", {"diffuse.R", "R", "G", "B"}, -1, {1, 2, 3}, {0}},
-      {"OnlyLayers", {"diffuse.B", "diffuse.G", "diffuse.R"}, -1, {0, 1, 2}, {}},
+      // A layer's colour by name, whatever the order (OpenEXR sorts channels by name).
+      {"OnlyLayers", {"diffuse.B", "diffuse.G", "diffuse.R"}, -1, {2, 1, 0}, {}},
+      {"TwoLayersTheFirstWithColour", {"a.Z", "beauty.A", "beauty.B", "beauty.G", "beauty.R", "spec.R"}, 1,
+       {4, 3, 2}, {0, 5}},
       {"OneUnnamedChannel", {"channel0"}, -1, {0, 0, 0}, {}},
   };
   for (const auto& c : cases) {

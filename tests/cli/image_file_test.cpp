@@ -135,12 +135,14 @@ TEST(ImageFile, HalfExrStaysHalfAndIntegersGoToExrNormalised) {
   std::memcpy(eight.pixels.data(), pixel, 4);
   // An EXR holds linear light: the sRGB-encoded green 0.4 is decoded (the sRGB curve, exactly)
   // before it is premultiplied.
+  // Integers go into an EXR as half: within half a step of half's 11 significant bits.
   WriteImageFile(dir / "e.exr", eight);
+  EXPECT_EQ(OIIO::ImageInput::open(dir / "e.exr")->spec().format, OIIO::TypeDesc::HALF);
   const RgbaPixels e = ReadPixels(dir / "e.exr", PixelDepth::kArgbFloat);
   const double green = std::pow((0.4 + 0.055) / 1.055, 2.4);
-  EXPECT_NEAR(e.data<float>()[0], 0.2f, 1e-6);
-  EXPECT_NEAR(e.data<float>()[1], 0.2 * green, 1e-5);
-  EXPECT_NEAR(e.data<float>()[3], 0.2f, 1e-6);
+  EXPECT_NEAR(e.data<float>()[0], 0.2f, 0.2 * 0x1p-11);
+  EXPECT_NEAR(e.data<float>()[1], 0.2 * green, 0.2 * green * 0x1p-11 + 1e-6);
+  EXPECT_NEAR(e.data<float>()[3], 0.2f, 0.2 * 0x1p-11);
 }
 
 TEST(ImageFile, TiffWithAssociatedAlphaIsUnpremultiplied) {
@@ -227,7 +229,7 @@ TEST(ImageFile, ReadErrors) {
     std::ofstream(dir / "text.png", std::ios::binary) << "not an image at all";
   }
   RgbaPixels rgb = RandomPixels(PixelDepth::kArgb8, 4, 4, 3, 3);
-  WritePixels(dir / "photo.jpg", rgb);
+  WritePixels(dir / "photo.bmp", rgb);
   WritePixels(dir / "signed.tif", RandomPixels(PixelDepth::kArgb8, 4, 4, 3), "int16");
   fs::create_directory(dir / "folder.png");
   // Found by fuzz_image_exr: an attribute declaring nearly 2 GB in a file of 60 bytes made
@@ -246,7 +248,7 @@ TEST(ImageFile, ReadErrors) {
       {dir / "folder.png", "it is a directory"},
       {dir / "cut.png", "cannot read " + (dir / "cut.png") + ": "},
       {dir / "text.png", "cannot read " + (dir / "text.png") + ": "},
-      {dir / "photo.jpg", "unsupported image format \"jpeg\""},
+      {dir / "photo.bmp", "unsupported image format \"bmp\""},
       {dir / "signed.tif", "unsupported pixel type \"int16\""},
       {dir / "huge_attribute.exr",
        "damaged OpenEXR header (attribute \"capDate\" declares 1979711507 bytes, more than the file holds)"},
@@ -272,7 +274,7 @@ TEST(ImageFile, OutputChecksBeforeAnyWork) {
   const struct {
     std::string file, message;
   } cases[] = {
-      {dir / "out.jpg", "unsupported output format"},
+      {dir / "out.bmp", "unsupported output format"},
       {dir / "out", "unsupported output format"},
       {dir / "plainfile/out.png", "is not a directory"},
       {dir / "plainfile/deeper/out.png", "plainfile is not a directory"},
