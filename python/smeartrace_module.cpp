@@ -20,7 +20,7 @@ namespace {
 std::string ControlKeywordsDoc() {
   std::string doc;
   for (const smeartrace::ControlInfo& control : smeartrace::ControlTable()) {
-    if (control.type == ControlType::kPath) continue;
+    if (control.type == smeartrace::ControlType::kPath) continue;
     doc += "    " + smeartrace::python::KeywordName(control.name) + ": " + control.name;
     if (*control.unit) doc += std::string(" (") + control.unit + ")";
     doc += "\n";

@@ -9,6 +9,7 @@
 #include "control_table.h"
 #include "host_api.h"
 #include "host_values.h"
+#include "param_settings.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ PF_Err DeclareParams(PF_InData* in, PF_OutData* out) {
   A_long declared = 1;  // the input layer
   for (const smeartrace::ControlInfo& info : smeartrace::ControlTable()) {
     PF_ParamDef def{};
-    def.param_type = info.type;
+    def.param_type = smeartrace::HostParamType(info.type);
     std::strncpy(def.name, info.name, sizeof def.name - 1);
     if (Fault() == "renamed-param" && info.index == smeartrace::kParamTaper) std::strcpy(def.name, "Twist");
     if (Fault() == "retyped-param" && info.index == smeartrace::kParamTaper) def.param_type = PF_Param_CHECKBOX;

@@ -175,10 +175,10 @@ TEST(ControlTable, TheUserGuideSaysWhatTheModuleDeclares) {
   for (const ControlInfo& info : ControlTable()) {
     SCOPED_TRACE(info.name);
     const auto& [range, dflt] = guide[info.name];
-    if (info.type == PF_Param_PATH) {
+    if (info.type == ControlType::kPath) {
       EXPECT_EQ(range, "");
       EXPECT_EQ(dflt, "none");
-    } else if (info.type == PF_Param_CHECKBOX) {
+    } else if (info.type == ControlType::kCheckbox) {
       EXPECT_EQ(range, "");
       EXPECT_EQ(dflt, info.dflt != 0 ? "on" : "off");
     } else {
