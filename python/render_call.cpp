@@ -12,7 +12,7 @@
 #include "array_pixels.h"
 #include "control_settings.h"
 #include "field_preview.h"
-#include "hosting/pixel_handover.h"
+#include "hidden_colour.h"
 #include "keyword_controls.h"
 #include "path_argument.h"
 #include "resource_limits.h"
@@ -27,8 +27,8 @@ struct CallOptions {
   bool premultiplied = false;
   bool keep_hidden_colour = false;
   int32_t threads = 0;  // 0: one per core
-  uint64_t max_pixels = cli::ResourceLimits{}.max_pixels;
-  uint64_t max_path_vertices = cli::ResourceLimits{}.max_path_vertices;
+  uint64_t max_pixels = ResourceLimits{}.max_pixels;
+  uint64_t max_path_vertices = ResourceLimits{}.max_path_vertices;
 };
 
 bool TakeBool(py::dict& keywords, const char* name, bool value) {
@@ -175,7 +175,7 @@ py::object Render(const py::handle& image, const py::handle& path, const py::kwa
     // The caller's array stays alive through `array`; nothing below touches a Python object.
     py::gil_scoped_release unlocked;
     preview::ArgbImage handed = ReadArgb(source, options.premultiplied);
-    if (!options.keep_hidden_colour) cli::ZeroHiddenColour(handed);
+    if (!options.keep_hidden_colour) preview::ZeroHiddenColour(handed);
     preview::ArgbImage rendered = handed;  // the module's front end starts from a copy of the input
     ExecutionOptions execution;
     execution.threads = options.threads;

@@ -38,8 +38,8 @@ PYBIND11_MODULE(smeartrace, m) {
 
   static const std::string render_doc =
       "render(image, path, *, <controls>, premultiplied=False, keep_hidden_colour=False, threads=None,\n"
-      "       timings=None, max_pixels=" + std::to_string(smeartrace::cli::ResourceLimits{}.max_pixels) +
-      ", max_path_vertices=" + std::to_string(smeartrace::cli::ResourceLimits{}.max_path_vertices) + ")\n\n"
+      "       timings=None, max_pixels=" + std::to_string(smeartrace::ResourceLimits{}.max_pixels) +
+      ", max_path_vertices=" + std::to_string(smeartrace::ResourceLimits{}.max_path_vertices) + ")\n\n"
       "image: an H x W x 4 (RGBA) or H x W x 3 (RGB, opaque) numpy array of uint8, uint16 or\n"
       "float32, rows from the top, any strides; the dtype picks the depth the engine renders at.\n"
       "path: SVG path data (str), an N x 6 array of vertices (x, y, in_x, in_y, out_x, out_y; the\n"

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "argb_image.h"
+#include "hidden_colour.h"
 
 namespace smeartrace::cli {
 
-// Sets red, green and blue to 0 wherever alpha is 0. Returns how many pixels had colour there.
-size_t ZeroHiddenColour(preview::ArgbImage& image);
+// Colour under alpha 0 is cleared before the render by preview::ZeroHiddenColour.
+using preview::ZeroHiddenColour;
 
 // One entry per pixel, row by row: 1 where `after` holds the same bytes as `before`.
 // Both images have the same depth and size.

@@ -59,7 +59,7 @@ TEST(Formats, DpxKeepsItsBitsAndValues) {
     Write(dir / "in.dpx", RandomPixels(PixelDepth::kArgb16, 20, 10, 3, 3), type, {}, bits);
     ASSERT_EQ(SpecOf(dir / "in.dpx").get_int_attribute("oiio:BitsPerSample"), bits);
 
-    CliRun run = RunCli({"render", "in.dpx", "-o", "out.dpx", "--path", kPath, "--blur-amount", "0"}, dir.path());
+    CliRun run = RunCli({"render", "in.dpx", "-o", "out.dpx", "--path", kPath, "--blur-amount", "0", "-q"}, dir.path());
     ASSERT_EQ(run.exit_status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const OIIO::ImageSpec spec = SpecOf(dir / "out.dpx");
@@ -209,9 +209,9 @@ TEST(Formats, OpaquePlatesStayWithoutAlphaAndSequencesKeepTheirChannels) {
       WriteFrame(dir / ("in/f." + std::to_string(f + 1) + ".exr"), c.cropped[f], static_cast<unsigned>(f) + 1);
     }
     std::vector<std::string> args = {"render", "in/f.%d.exr", "-o", "out/f.%d.exr", "--path", "M 38 5 L 2 5",
-                                     "--blur-amount", "4", "--bidirectional"};
+                                     "--blur-amount", "4", "--bidirectional", "-q"};
     if (c.cropped.size() == 1) args = {"render", "in/f.1.exr", "-o", "out/f.1.exr", "--path", "M 38 5 L 2 5",
-                                       "--blur-amount", "4", "--bidirectional"};
+                                       "--blur-amount", "4", "--bidirectional", "-q"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const CliRun run = RunCli(args, dir.path());
     ASSERT_EQ(run.exit_status, 0) << run.err;
@@ -270,7 +270,7 @@ TEST(Formats, ColourTagsAreKept) {
       ASSERT_TRUE(out->open(dir / "in.exr", spec) && out->write_image(OIIO::TypeDesc::FLOAT, pixels.bytes.data()) &&
                   out->close());
     }
-    std::vector<std::string> args = {"render", "in.exr", "-o", "out.exr", "--path", kPath, "--blur-amount", "2"};
+    std::vector<std::string> args = {"render", "in.exr", "-o", "out.exr", "--path", kPath, "--blur-amount", "2", "-q"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const CliRun run = RunCli(args, dir.path());
     ASSERT_EQ(run.exit_status, c.status) << run.err;

@@ -153,7 +153,8 @@ TEST_P(Parts, EveryPartIsKeptAndTheColourPartRendered) {
   const std::string out = std::string("out") + fs::path(c.file).extension().string();
 
   // Blur Amount 0 gives every part back, bit for bit.
-  std::vector<std::string> args = {"render", c.file, "-o", out, "--path", kPath, "--blur-amount", "0"};
+  // -q: no log lines, so standard error holds warnings alone.
+  std::vector<std::string> args = {"render", c.file, "-o", out, "--path", kPath, "--blur-amount", "0", "-q"};
   args.insert(args.end(), c.options.begin(), c.options.end());
   CliRun run = RunCli(args, dir.path());
   ASSERT_EQ(run.exit_status, 0) << run.err;

@@ -1,11 +1,12 @@
-// How much work the renderer takes on: the largest image (in pixels) and the longest path (in
-// vertices) it accepts. Inputs beyond them are refused with one line before anything is
-// allocated for them, instead of failing deep inside a render or exhausting the machine.
+// How much work the renderer takes on, and the Python module with it: the largest image (in
+// pixels) and the longest path (in vertices) it accepts. Inputs beyond them are refused with one
+// line before anything is allocated for them, instead of failing deep inside a render or
+// exhausting the machine.
 #pragma once
 
 #include <cstdint>
 
-namespace smeartrace::cli {
+namespace smeartrace {
 
 struct ResourceLimits {
   // 40 megapixels: an 8K frame (7680 x 4320) with room to spare. A float render of that size
@@ -19,4 +20,4 @@ struct ResourceLimits {
   uint64_t max_path_vertices = 20'000;
 };
 
-}  // namespace smeartrace::cli
+}  // namespace smeartrace
