@@ -247,14 +247,13 @@ class SequenceChannels {
     decided_.notify_all();
   }
   // The layout of the first frame, in frame order, that rendered: waits until every frame before
-  // it has settled. Empty when the run stopped.
+  // it has settled. Empty when the run stopped before a layout was decided.
   std::optional<OutputChannels> Wait() {
     std::unique_lock lock(mutex_);
     std::optional<OutputChannels> found;
     decided_.wait(lock, [&] {
-      if (abandoned_) return true;
       for (size_t i = 0; i < settled_.size(); ++i) {
-        if (!settled_[i]) return false;
+        if (!settled_[i]) return abandoned_;
         if (offered_[i]) {
           found = offered_[i];
           return true;
@@ -262,7 +261,7 @@ class SequenceChannels {
       }
       return true;
     });
-    return abandoned_ ? std::nullopt : found;
+    return found;
   }
 
  private:
