@@ -20,6 +20,7 @@
 #include "host_threads.h"
 #include "ofx_error.h"
 #include "path_mapping.h"
+#include "pixel_depth.h"
 #include "premultiplication.h"
 #include "smeartrace_engine.h"
 
@@ -166,15 +167,6 @@ void WriteOutput(const ArgbPixels& pixels, const ArgbPixels& handed, const std::
   }
 }
 
-template <class F>
-void ByDepth(PixelDepth depth, F&& f) {
-  switch (depth) {
-    case PixelDepth::kArgb8: return f(uint8_t{});
-    case PixelDepth::kArgb16: return f(uint16_t{});
-    case PixelDepth::kArgbFloat: return f(float{});
-  }
-}
-
 bool ScaleUsable(double scale) { return std::isfinite(scale) && scale > 0.0; }
 
 // The first control whose value is not a finite number (a host may not hold a value within the
@@ -271,7 +263,7 @@ OfxStatus Render(Instance& instance, OfxPropertySetHandle in_args) {
   ArgbPixels input(width, height, *depth);
   std::vector<uint8_t> hidden;
   const bool keep_hidden_colour = instance.params.KeepHiddenColour(time);
-  ByDepth(*depth, [&](auto t) {
+  VisitChannel(*depth, [&](auto t) {
     if (width <= 0) return;
     ReadSource<decltype(t)>(source, input);
     if (!keep_hidden_colour) hidden = ZeroHiddenColour<decltype(t)>(input);
@@ -326,7 +318,7 @@ OfxStatus Render(Instance& instance, OfxPropertySetHandle in_args) {
     if (progress.refused() || Aborted(instance)) return kAbortedStatus;
   }
 
-  ByDepth(*depth, [&](auto t) {
+  VisitChannel(*depth, [&](auto t) {
     WriteOutput<decltype(t)>(rendered, input, hidden, source, source_bounds, source.premultiplied, window, output);
   });
   return kOfxStatOK;

@@ -6,20 +6,11 @@
 #include <cstring>
 #include <type_traits>
 
+#include "pixel_depth.h"
 #include "premultiplication.h"
 
 namespace smeartrace::python {
 namespace {
-
-template <class F>
-auto ByDepth(PixelDepth depth, F&& f) {
-  switch (depth) {
-    case PixelDepth::kArgb8: return f(uint8_t{});
-    case PixelDepth::kArgb16: return f(uint16_t{});
-    case PixelDepth::kArgbFloat: break;
-  }
-  return f(float{});
-}
 
 template <class T>
 T Load(const std::byte* p) {
@@ -69,13 +60,13 @@ void WriteAs(const StridedPixels& source, const preview::ArgbImage& handed, cons
 
 preview::ArgbImage ReadArgb(const StridedPixels& source, bool premultiplied) {
   preview::ArgbImage image(source.depth, source.width, source.height);
-  ByDepth(source.depth, [&](auto zero) { ReadAs<decltype(zero)>(source, premultiplied, image); });
+  VisitChannel(source.depth, [&](auto zero) { ReadAs<decltype(zero)>(source, premultiplied, image); });
   return image;
 }
 
 void WriteRendered(const StridedPixels& source, const preview::ArgbImage& handed, const preview::ArgbImage& rendered,
                    bool premultiplied, std::byte* target) {
-  ByDepth(source.depth, [&](auto zero) { WriteAs<decltype(zero)>(source, handed, rendered, premultiplied, target); });
+  VisitChannel(source.depth, [&](auto zero) { WriteAs<decltype(zero)>(source, handed, rendered, premultiplied, target); });
 }
 
 }  // namespace smeartrace::python

@@ -26,6 +26,7 @@
 #include "images/compression.h"
 #include "images/exr_header_check.h"
 #include "images/output_depth.h"
+#include "pixel_depth.h"
 #include "premultiplication.h"
 #include "program_version.h"
 
@@ -104,16 +105,6 @@ void Unpremultiply(preview::ArgbImage& image) {
   }
 }
 
-template <class F>
-auto ByDepth(PixelDepth depth, F&& f) {
-  switch (depth) {
-    case PixelDepth::kArgb8: return f(uint8_t{});
-    case PixelDepth::kArgb16: return f(uint16_t{});
-    case PixelDepth::kArgbFloat: break;
-  }
-  return f(float{});
-}
-
 // OpenImageIO's conversion between channel types (rounding and clamping as oiiotool's), in
 // pieces, as it counts values in an int.
 void ConvertValues(OIIO::TypeDesc from, const void* source, OIIO::TypeDesc to, void* target, size_t values) {
@@ -141,7 +132,7 @@ preview::ArgbImage ToFloat(const preview::ArgbImage& image) {
   if (image.depth == PixelDepth::kArgbFloat) return image;
   preview::ArgbImage result(PixelDepth::kArgbFloat, image.width, image.height);
   const float scale = 1.0f / preview::ChannelMax(image.depth);
-  ByDepth(image.depth, [&](auto zero) {
+  VisitChannel(image.depth, [&](auto zero) {
     using T = decltype(zero);
     for (int32_t y = 0; y < image.height; ++y) {
       const T* p = reinterpret_cast<const T*>(image.row(y));
@@ -188,7 +179,7 @@ bool StillGrey(const preview::ArgbImage& image) {
 // Whether every alpha value is full once converted to `type` (a float 0.99999994 is full in
 // half and in 8 bits).
 bool Opaque(const preview::ArgbImage& image, OIIO::TypeDesc type) {
-  return ByDepth(image.depth, [&](auto zero) {
+  return VisitChannel(image.depth, [&](auto zero) {
     using T = decltype(zero);
     std::vector<T> alpha(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
     size_t n = 0;
@@ -481,7 +472,7 @@ ImageFile ReadImageFile(const fs::path& file, const ReadOptions& options) {
       map.alpha >= 0 && (result.format == "openexr" || spec.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0);
   const size_t values = static_cast<size_t>(pixels) * static_cast<size_t>(channels);
 
-  ByDepth(depth, [&](auto zero) {
+  VisitChannel(depth, [&](auto zero) {
     using T = decltype(zero);
     // Half and double files reach the module as float; every other type is the depth's own.
     std::vector<T> converted;
@@ -693,7 +684,7 @@ WriteNotes WriteImageFile(const fs::path& file, const preview::ArgbImage& image,
   const bool premultiply_as_stored = premultiply && file_space == rendered_space &&
                                      image.depth != PixelDepth::kArgbFloat && type == ChannelType(image.depth);
   if (premultiply_as_stored) {
-    ByDepth(image.depth, [&](auto zero) {
+    VisitChannel(image.depth, [&](auto zero) {
       using T = decltype(zero);
       std::vector<T> staged = ToFileLayout<T>(image, layout, true);
       ConvertValues(ChannelType(image.depth), staged.data(), type, pixels.data(), staged.size());
@@ -705,7 +696,7 @@ WriteNotes WriteImageFile(const fs::path& file, const preview::ArgbImage& image,
     std::vector<float> staged = ToFileLayout<float>(colour, layout, premultiply);
     ConvertValues(OIIO::TypeDesc::FLOAT, staged.data(), type, pixels.data(), staged.size());
   } else {
-    ByDepth(image.depth, [&](auto zero) {
+    VisitChannel(image.depth, [&](auto zero) {
       using T = decltype(zero);
       std::vector<T> staged = ToFileLayout<T>(image, layout, false);
       ConvertValues(ChannelType(image.depth), staged.data(), type, pixels.data(), staged.size());

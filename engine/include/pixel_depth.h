@@ -59,6 +59,13 @@ constexpr decltype(auto) VisitDepth(PixelDepth depth, F&& f) {
   return f(DepthTraits<PixelDepth::kArgbFloat>{});
 }
 
+// Calls f(Channel{}) with a zero of the channel type of the depth `depth` names: for code that
+// needs only the type (VisitDepth's rule for a value that names no depth).
+template <class F>
+constexpr decltype(auto) VisitChannel(PixelDepth depth, F&& f) {
+  return VisitDepth(depth, [&](auto traits) -> decltype(auto) { return f(typename decltype(traits)::Channel{}); });
+}
+
 // Bytes of one pixel at each depth.
 constexpr int32_t BytesPerPixel(PixelDepth depth) {
   return VisitDepth(depth, [](auto traits) { return decltype(traits)::kBytesPerPixel; });
