@@ -82,11 +82,27 @@ void PlanSpanBody(const PlanSpanArgs& a) {
 // Column (or row) of the sample: trunc((step * pos + pixel) + 0.5), then held in [0, limit].
 // minps gives its second operand for NaN, so a NaN sum truncates to INT_MIN and ends at 0;
 // sums beyond the int range are cut to kLargestIntFloat first and end at the limit.
-template <class V>
+// kClamp false: the caller knows the sum lies in [0, limit + 1), where the holding changes nothing.
+template <class V, bool kClamp = true>
 SMEARTRACE_HOT_INLINE typename V::I SampleCoordinateLanes(typename V::F step, typename V::F pos, typename V::F pixel, typename V::I limit) {
   const typename V::F v = V::Add(V::Add(V::Mul(step, pos), pixel), V::Set1(0.5f));
+  if constexpr (!kClamp) return V::Trunc(v);
   const typename V::I t = V::Trunc(V::Min(V::Set1(smeartrace::kLargestIntFloat), v));
   return V::IMax(V::IMin(t, limit), V::ISet1(0));
+}
+
+// Whether every lane's coordinate (as above) lies inside [0, limit] without holding, at both
+// positions. Each step of the sum is a rounded monotone function of the position (the step
+// fixed, finite), so where the first and last sample of a line are inside, every sample is.
+template <class V>
+SMEARTRACE_HOT_INLINE bool InsideLanes(typename V::F step, typename V::F first, typename V::F last, typename V::F pixel,
+                                       typename V::I limit) {
+  const typename V::I a = SampleCoordinateLanes<V, false>(step, first, pixel, limit);
+  const typename V::I b = SampleCoordinateLanes<V, false>(step, last, pixel, limit);
+  const typename V::I zero = V::ISet1(0);
+  // NaN and sums beyond the int range truncate to INT_MIN, which fails the test.
+  return V::AllEqual(V::IMax(V::IMin(a, limit), zero), a) &&
+         V::AllEqual(V::IMax(V::IMin(b, limit), zero), b);
 }
 
 enum class Depth { k8, k16, kFloat };
@@ -101,7 +117,10 @@ SMEARTRACE_HOT_INLINE void ReadSamples(const BlurBatchArgs& a, typename V::I col
   I word[4];
   // Most groups sample L neighbouring pixels of one row: one plain load then serves all lanes.
   const int32_t col0 = V::First(col), row0 = V::First(row);
-  if ((kRowUniform || V::AllEqual(row, V::ISet1(row0))) && V::AllEqual(col, V::IAdd(V::ISet1(col0), V::Iota()))) {
+  // Where lanes take different steps, neighbouring samples rarely are, and the test's branch
+  // would be mispredicted: a gather alone costs less.
+  constexpr bool kTryRow = kRowUniform || !V::kGathers;
+  if (kTryRow && (kRowUniform || V::AllEqual(row, V::ISet1(row0))) && V::AllEqual(col, V::IAdd(V::ISet1(col0), V::Iota()))) {
     const uint8_t* px = a.rows[row0] + static_cast<ptrdiff_t>(col0) * kBytes;
     if constexpr (D == Depth::k8) {
       word[0] = V::LoadWords(px);
@@ -149,7 +168,7 @@ enum class Lanes { kMixed, kUniform, kSameStep };
 
 // One group of lanes through all its samples. kIgnoreAlpha: skip samples below the threshold
 // instead of premultiplying.
-template <class V, Depth D, Lanes kLanesAre, bool kIgnoreAlpha>
+template <class V, Depth D, Lanes kLanesAre, bool kIgnoreAlpha, bool kInside>
 void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, const float* scale, const float* vx,
                  const float* vy, typename V::F lane_x, typename V::F* sums) {
   using F = typename V::F;
@@ -182,12 +201,12 @@ void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, 
     } else {
       pos = V::Mul(V::Set1(p), lane_scale);
     }
-    const I col = SampleCoordinateLanes<V>(lane_vx, pos, lane_x, max_x);
+    const I col = SampleCoordinateLanes<V, !kInside>(lane_vx, pos, lane_x, max_x);
     I row;
     if constexpr (kLanesAre == Lanes::kSameStep) {
-      row = V::ISet1(SampleCoordinateLanes<ScalarLanes>(vy[0], shared_pos, static_cast<float>(a.y), a.max_y));
+      row = V::ISet1(SampleCoordinateLanes<ScalarLanes, !kInside>(vy[0], shared_pos, static_cast<float>(a.y), a.max_y));
     } else {
-      row = SampleCoordinateLanes<V>(lane_vy, pos, y_pixel, max_y);
+      row = SampleCoordinateLanes<V, !kInside>(lane_vy, pos, y_pixel, max_y);
     }
 
     F w = V::Set1(1.0f);
@@ -298,6 +317,14 @@ SMEARTRACE_HOT_INLINE void FinishLanes(const BlurBatchArgs& a, const int32_t* x,
   }
 }
 
+// SampleGroup with or without Ignore Alpha.
+template <class V, Depth D, Lanes kLanesAre, bool kInside>
+SMEARTRACE_HOT_INLINE void Group(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, const float* scale,
+                                 const float* vx, const float* vy, typename V::F lane_x, typename V::F* sums) {
+  if (a.ignore_alpha) SampleGroup<V, D, kLanesAre, true, kInside>(a, n, woff, scale, vx, vy, lane_x, sums);
+  else SampleGroup<V, D, kLanesAre, false, kInside>(a, n, woff, scale, vx, vy, lane_x, sums);
+}
+
 // A batch of pixels, lanes being pixels of one row, L at a time.
 template <class V, Depth D>
 void BlurBatchBody(const BlurBatchArgs& a) {
@@ -323,16 +350,27 @@ void BlurBatchBody(const BlurBatchArgs& a) {
     const F lane_x = V::ToF(V::ILoad(x));
     bool same_step = uniform;
     for (int l = 1; l < L && same_step; ++l) same_step = vx[l] == vx[0] && vy[l] == vy[0];
+    // A group of one count whose lines stay inside the image samples without holding coordinates.
+    bool inside = false;
+    if (uniform && n[0] > 0) {
+      const float s = scale[0];
+      auto position = [&](int32_t i) {
+        const float p = static_cast<float>(i) + 0.5f;
+        return a.bidirectional ? s * p - 1.0f : a.not_reversed ? p * s - 1.0f : p * s;
+      };
+      const F first = V::Set1(position(0)), last = V::Set1(position(n[0] - 1));
+      inside = InsideLanes<V>(V::Load(vx), first, last, lane_x, V::ISet1(a.max_x)) &&
+               InsideLanes<V>(V::Load(vy), first, last, V::Set1(static_cast<float>(a.y)), V::ISet1(a.max_y));
+    }
     F sums[5];
     if (same_step) {
-      if (a.ignore_alpha) SampleGroup<V, D, Lanes::kSameStep, true>(a, n, woff, scale, vx, vy, lane_x, sums);
-      else SampleGroup<V, D, Lanes::kSameStep, false>(a, n, woff, scale, vx, vy, lane_x, sums);
+      if (inside) Group<V, D, Lanes::kSameStep, true>(a, n, woff, scale, vx, vy, lane_x, sums);
+      else Group<V, D, Lanes::kSameStep, false>(a, n, woff, scale, vx, vy, lane_x, sums);
     } else if (uniform) {
-      if (a.ignore_alpha) SampleGroup<V, D, Lanes::kUniform, true>(a, n, woff, scale, vx, vy, lane_x, sums);
-      else SampleGroup<V, D, Lanes::kUniform, false>(a, n, woff, scale, vx, vy, lane_x, sums);
+      if (inside) Group<V, D, Lanes::kUniform, true>(a, n, woff, scale, vx, vy, lane_x, sums);
+      else Group<V, D, Lanes::kUniform, false>(a, n, woff, scale, vx, vy, lane_x, sums);
     } else {
-      if (a.ignore_alpha) SampleGroup<V, D, Lanes::kMixed, true>(a, n, woff, scale, vx, vy, lane_x, sums);
-      else SampleGroup<V, D, Lanes::kMixed, false>(a, n, woff, scale, vx, vy, lane_x, sums);
+      Group<V, D, Lanes::kMixed, false>(a, n, woff, scale, vx, vy, lane_x, sums);
     }
     FinishLanes<V, D>(a, x, lanes, sums);
   }
