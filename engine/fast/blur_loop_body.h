@@ -196,8 +196,10 @@ struct PositionTable {
 // One group of lanes through all its samples. kIgnoreAlpha: skip samples below the threshold
 // instead of premultiplying.
 template <class V, Depth D, Lanes kLanesAre, bool kIgnoreAlpha, bool kInside>
-void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, const float* scale, const float* vx,
+void SampleGroup(const BlurBatchArgs& args, const int32_t* n, const int32_t* woff, const float* scale, const float* vx,
                  const float* vy, typename V::F lane_x, typename V::F* sums, PositionTable& table) {
+  // A copy of the record no store can reach, so its fields stay in registers through the loop.
+  const BlurBatchArgs a = args;
   using F = typename V::F;
   using I = typename V::I;
   constexpr int L = V::kLanes;
@@ -206,6 +208,9 @@ void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, 
   const I max_x = V::ISet1(a.max_x), max_y = V::ISet1(a.max_y);
   const I lane_n = V::ILoad(n), lane_woff = V::ILoad(woff);
   const F lane_scale = V::Load(scale), lane_vx = V::Load(vx), lane_vy = V::Load(vy);
+  // s * p - 1 (bidirectional), p * s - 1 (not reversed) or p * s: one expression, as p * s - 0 is
+  // p * s in every case (-0 included) and the products commute exactly.
+  const F lane_shift = V::Set1(a.bidirectional || a.not_reversed ? 1.0f : 0.0f);
   int32_t most = 0;
   for (int l = 0; l < L; ++l) most = n[l] > most ? n[l] : most;
   F sum_r = V::Set1(0.0f), sum_g = sum_r, sum_b = sum_r, sum_a = sum_r, sum_w = sum_r;
@@ -220,12 +225,8 @@ void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, 
       if constexpr (kUniform) {
         shared_pos = table.pos[i - chunk];
         pos = V::Set1(shared_pos);
-      } else if (a.bidirectional) {
-        pos = V::Sub(V::Mul(lane_scale, V::Set1(static_cast<float>(i) + 0.5f)), V::Set1(1.0f));
-      } else if (a.not_reversed) {
-        pos = V::Sub(V::Mul(V::Set1(static_cast<float>(i) + 0.5f), lane_scale), V::Set1(1.0f));
       } else {
-        pos = V::Mul(V::Set1(static_cast<float>(i) + 0.5f), lane_scale);
+        pos = V::Sub(V::Mul(V::Set1(static_cast<float>(i) + 0.5f), lane_scale), lane_shift);
       }
       const I col = SampleCoordinateLanes<V, !kInside>(lane_vx, pos, lane_x, max_x);
       I row;
