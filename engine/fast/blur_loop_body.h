@@ -362,44 +362,53 @@ void BlurBatchBody(const BlurBatchArgs& a) {
 
   for (int32_t j0 = 0; j0 < a.count; j0 += L) {
     const int lanes = a.count - j0 < L ? a.count - j0 : L;
-    bool uniform = true;
-    for (int l = 0; l < L; ++l) {
-      const bool live = l < lanes;
-      const int32_t j = j0 + (live ? l : 0);  // spare lanes repeat the first pixel, with no samples
-      x[l] = a.x[j];
-      n[l] = live ? a.n[j] : 0;
-      vx[l] = a.vx[j];
-      vy[l] = a.vy[j];
-      scale[l] = a.position_scale[j];
-      woff[l] = a.weight_offset[j];
-      uniform = uniform && n[l] == n[0];
+    // A full group reads its lanes where the batch holds them; the last, partial one from copies.
+    const int32_t *px = a.x + j0, *pn = a.n + j0, *pwoff = a.weight_offset + j0;
+    const float *pvx = a.vx + j0, *pvy = a.vy + j0, *pscale = a.position_scale + j0;
+    bool uniform;
+    if (lanes == L) {
+      uniform = V::AllEqual(V::ILoad(pn), V::ISet1(pn[0]));
+    } else {
+      uniform = true;
+      for (int l = 0; l < L; ++l) {
+        const bool live = l < lanes;
+        const int32_t j = j0 + (live ? l : 0);  // spare lanes repeat the first pixel, with no samples
+        x[l] = a.x[j];
+        n[l] = live ? a.n[j] : 0;
+        vx[l] = a.vx[j];
+        vy[l] = a.vy[j];
+        scale[l] = a.position_scale[j];
+        woff[l] = a.weight_offset[j];
+        uniform = uniform && n[l] == n[0];
+      }
+      px = x, pn = n, pwoff = woff, pvx = vx, pvy = vy, pscale = scale;
     }
-    const F lane_x = V::ToF(V::ILoad(x));
+    const F lane_x = V::ToF(V::ILoad(px));
     bool same_step = uniform;
-    for (int l = 1; l < L && same_step; ++l) same_step = vx[l] == vx[0] && vy[l] == vy[0];
+    for (int l = 1; l < L && same_step; ++l) same_step = pvx[l] == pvx[0] && pvy[l] == pvy[0];
     // A group of one count whose lines stay inside the image samples without holding coordinates.
     bool inside = false;
-    if (uniform && n[0] > 0) {
-      const float s = scale[0];
+    if (uniform && pn[0] > 0) {
+      const float s = pscale[0];
       auto position = [&](int32_t i) {
         const float p = static_cast<float>(i) + 0.5f;
         return a.bidirectional ? s * p - 1.0f : a.not_reversed ? p * s - 1.0f : p * s;
       };
-      const F first = V::Set1(position(0)), last = V::Set1(position(n[0] - 1));
-      inside = InsideLanes<V>(V::Load(vx), first, last, lane_x, V::ISet1(a.max_x)) &&
-               InsideLanes<V>(V::Load(vy), first, last, V::Set1(static_cast<float>(a.y)), V::ISet1(a.max_y));
+      const F first = V::Set1(position(0)), last = V::Set1(position(pn[0] - 1));
+      inside = InsideLanes<V>(V::Load(pvx), first, last, lane_x, V::ISet1(a.max_x)) &&
+               InsideLanes<V>(V::Load(pvy), first, last, V::Set1(static_cast<float>(a.y)), V::ISet1(a.max_y));
     }
     F sums[5];
     if (same_step) {
-      if (inside) Group<V, D, Lanes::kSameStep, true>(a, n, woff, scale, vx, vy, lane_x, sums, table);
-      else Group<V, D, Lanes::kSameStep, false>(a, n, woff, scale, vx, vy, lane_x, sums, table);
+      if (inside) Group<V, D, Lanes::kSameStep, true>(a, pn, pwoff, pscale, pvx, pvy, lane_x, sums, table);
+      else Group<V, D, Lanes::kSameStep, false>(a, pn, pwoff, pscale, pvx, pvy, lane_x, sums, table);
     } else if (uniform) {
-      if (inside) Group<V, D, Lanes::kUniform, true>(a, n, woff, scale, vx, vy, lane_x, sums, table);
-      else Group<V, D, Lanes::kUniform, false>(a, n, woff, scale, vx, vy, lane_x, sums, table);
+      if (inside) Group<V, D, Lanes::kUniform, true>(a, pn, pwoff, pscale, pvx, pvy, lane_x, sums, table);
+      else Group<V, D, Lanes::kUniform, false>(a, pn, pwoff, pscale, pvx, pvy, lane_x, sums, table);
     } else {
-      Group<V, D, Lanes::kMixed, false>(a, n, woff, scale, vx, vy, lane_x, sums, table);
+      Group<V, D, Lanes::kMixed, false>(a, pn, pwoff, pscale, pvx, pvy, lane_x, sums, table);
     }
-    FinishLanes<V, D>(a, x, lanes, sums);
+    FinishLanes<V, D>(a, px, lanes, sums);
   }
 }
 
