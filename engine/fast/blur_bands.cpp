@@ -1,5 +1,6 @@
-// Row planning, batching and finishing around the vector loop of the blur, in tasks of ten rows
-// walked tile by tile; the report due before row y is made once every row above y is done.
+// Row planning, batching (a span's blurred cells in order of their sample count) and finishing
+// around the vector loop of the blur, in tasks of ten rows walked tile by tile; the report due
+// before row y is made once every row above y is done.
 #include "fast/blur_bands.h"
 
 #include <algorithm>
