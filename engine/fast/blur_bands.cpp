@@ -1,5 +1,6 @@
-// Row planning, batching and finishing around the vector loop of the blur, in tasks of ten rows
-// walked tile by tile; the report due before row y is made once every row above y is done.
+// Row planning, batching (a span's blurred cells in order of their sample count) and finishing
+// around the vector loop of the blur, in tasks of ten rows walked tile by tile; the report due
+// before row y is made once every row above y is done.
 #include "fast/blur_bands.h"
 
 #include <algorithm>
@@ -83,32 +84,44 @@ void BandBlur<Adapter>::Span(int32_t y, int32_t x_begin, int32_t x_end, const Fi
                                b.plan_vx.data(),
                                b.plan_vy.data()};
   plan_loop_(plan_args);
+  // The blurred cells, in order of their sample count (cells of one count in column order): the
+  // vector loop takes them L at a time, and a group of one count shares its positions and weights,
+  // where a group of mixed counts gathers each lane's weight and masks each sum at every sample.
+  // Neighbours' counts differ by one or two, so the insertion sort moves few cells.
   int32_t count = 0;
-  int32_t last_n = 0;
-  float last_scale = 0.0f;
   for (int32_t x = x_begin; x < x_end; ++x) {
     const ptrdiff_t at = static_cast<ptrdiff_t>(x) * Adapter::kBytes;
-    const size_t i = static_cast<size_t>(x - x_begin);
-    const PixelPlan plan{b.plan_n[i], b.plan_vx[i], b.plan_vy[i]};
+    const int32_t i = x - x_begin;
+    const PixelPlan plan{b.plan_n[static_cast<size_t>(i)], b.plan_vx[static_cast<size_t>(i)],
+                         b.plan_vy[static_cast<size_t>(i)]};
     if (plan.n == 0) {
       std::memcpy(out_row + at, in_row + at, Adapter::kBytes);
     } else if (table_.tapered() && !table_.Covers(plan.n)) {
       if (!BlurPixel<Adapter>(input_, settings_, plan, x, y, width, height, out_row + at))
         std::memcpy(out_row + at, in_row + at, Adapter::kBytes);
     } else {
-      if (plan.n != last_n) {  // neighbours mostly share their count, and so its 1/n or 2/n
-        const SamplePositions position(plan.n, settings_);
-        last_n = plan.n;
-        last_scale = settings_.bidirectional ? position.two_over_n : position.inv_n;
-      }
-      b.x[static_cast<size_t>(count)] = x;
-      b.n[static_cast<size_t>(count)] = plan.n;
-      b.vx[static_cast<size_t>(count)] = plan.vx;
-      b.vy[static_cast<size_t>(count)] = plan.vy;
-      b.position_scale[static_cast<size_t>(count)] = last_scale;
-      b.weight_offset[static_cast<size_t>(count)] = table_.tapered() ? table_.Offset(plan.n) : 0;
-      ++count;
+      int32_t k = count++;
+      for (; k > 0 && b.plan_n[static_cast<size_t>(b.order[static_cast<size_t>(k - 1)])] > plan.n; --k)
+        b.order[static_cast<size_t>(k)] = b.order[static_cast<size_t>(k - 1)];
+      b.order[static_cast<size_t>(k)] = i;
     }
+  }
+  int32_t last_n = 0;
+  float last_scale = 0.0f;
+  for (int32_t k = 0; k < count; ++k) {
+    const size_t i = static_cast<size_t>(b.order[static_cast<size_t>(k)]), j = static_cast<size_t>(k);
+    const int32_t n = b.plan_n[i];
+    if (n != last_n) {  // sorted, so each count's 1/n or 2/n is worked out once
+      const SamplePositions position(n, settings_);
+      last_n = n;
+      last_scale = settings_.bidirectional ? position.two_over_n : position.inv_n;
+    }
+    b.x[j] = x_begin + static_cast<int32_t>(i);
+    b.n[j] = n;
+    b.vx[j] = b.plan_vx[i];
+    b.vy[j] = b.plan_vy[i];
+    b.position_scale[j] = last_scale;
+    b.weight_offset[j] = table_.tapered() ? table_.Offset(n) : 0;
   }
   const BlurBatchArgs args{count, b.x.data(), b.n.data(), b.vx.data(), b.vy.data(), b.position_scale.data(),
                            b.weight_offset.data(), table_.weights(), table_.tapered(), settings_.bidirectional,

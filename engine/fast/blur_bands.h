@@ -25,11 +25,11 @@ struct VectorLoops;
 
 // One thread's plan of a row span and its batch of blurred pixels.
 struct RowBatch {
-  std::vector<int32_t> plan_n, x, n, weight_offset;
+  std::vector<int32_t> plan_n, order, x, n, weight_offset;
   std::vector<float> plan_vx, plan_vy, vx, vy, position_scale;
   explicit RowBatch(size_t width)
-      : plan_n(width), x(width), n(width), weight_offset(width), plan_vx(width), plan_vy(width), vx(width),
-        vy(width), position_scale(width) {}
+      : plan_n(width), order(width), x(width), n(width), weight_offset(width), plan_vx(width), plan_vy(width),
+        vx(width), vy(width), position_scale(width) {}
 };
 
 // Everything the blur allocates is made by the constructor, before any output pixel is written.

@@ -82,11 +82,27 @@ void PlanSpanBody(const PlanSpanArgs& a) {
 // Column (or row) of the sample: trunc((step * pos + pixel) + 0.5), then held in [0, limit].
 // minps gives its second operand for NaN, so a NaN sum truncates to INT_MIN and ends at 0;
 // sums beyond the int range are cut to kLargestIntFloat first and end at the limit.
-template <class V>
+// kClamp false: the caller knows the sum lies in [0, limit + 1), where the holding changes nothing.
+template <class V, bool kClamp = true>
 SMEARTRACE_HOT_INLINE typename V::I SampleCoordinateLanes(typename V::F step, typename V::F pos, typename V::F pixel, typename V::I limit) {
   const typename V::F v = V::Add(V::Add(V::Mul(step, pos), pixel), V::Set1(0.5f));
+  if constexpr (!kClamp) return V::Trunc(v);
   const typename V::I t = V::Trunc(V::Min(V::Set1(smeartrace::kLargestIntFloat), v));
   return V::IMax(V::IMin(t, limit), V::ISet1(0));
+}
+
+// Whether every lane's coordinate (as above) lies inside [0, limit] without holding, at both
+// positions. Each step of the sum is a rounded monotone function of the position (the step
+// fixed, finite), so where the first and last sample of a line are inside, every sample is.
+template <class V>
+SMEARTRACE_HOT_INLINE bool InsideLanes(typename V::F step, typename V::F first, typename V::F last, typename V::F pixel,
+                                       typename V::I limit) {
+  const typename V::I a = SampleCoordinateLanes<V, false>(step, first, pixel, limit);
+  const typename V::I b = SampleCoordinateLanes<V, false>(step, last, pixel, limit);
+  const typename V::I zero = V::ISet1(0);
+  // NaN and sums beyond the int range truncate to INT_MIN, which fails the test.
+  return V::AllEqual(V::IMax(V::IMin(a, limit), zero), a) &&
+         V::AllEqual(V::IMax(V::IMin(b, limit), zero), b);
 }
 
 enum class Depth { k8, k16, kFloat };
@@ -101,7 +117,10 @@ SMEARTRACE_HOT_INLINE void ReadSamples(const BlurBatchArgs& a, typename V::I col
   I word[4];
   // Most groups sample L neighbouring pixels of one row: one plain load then serves all lanes.
   const int32_t col0 = V::First(col), row0 = V::First(row);
-  if ((kRowUniform || V::AllEqual(row, V::ISet1(row0))) && V::AllEqual(col, V::IAdd(V::ISet1(col0), V::Iota()))) {
+  // Where lanes take different steps, neighbouring samples rarely are, and the test's branch
+  // would be mispredicted: a gather alone costs less.
+  constexpr bool kTryRow = kRowUniform || !V::kGathers;
+  if (kTryRow && (kRowUniform || V::AllEqual(row, V::ISet1(row0))) && V::AllEqual(col, V::IAdd(V::ISet1(col0), V::Iota()))) {
     const uint8_t* px = a.rows[row0] + static_cast<ptrdiff_t>(col0) * kBytes;
     if constexpr (D == Depth::k8) {
       word[0] = V::LoadWords(px);
@@ -147,11 +166,40 @@ SMEARTRACE_HOT_INLINE void ReadSamples(const BlurBatchArgs& a, typename V::I col
 // so every lane samples the same row and the row is worked out once).
 enum class Lanes { kMixed, kUniform, kSameStep };
 
+// The shared positions of a count's samples (and, without Ignore Alpha, the sum of its weights),
+// each computed once by the expression the loop would use, for kChunk samples at a time: a batch
+// sorted by count fills it once per count, and the loop then broadcasts each position from memory
+// instead of working it out in scalar registers at every group.
+struct PositionTable {
+  static constexpr int32_t kChunk = 512;
+  alignas(64) float pos[kChunk];
+  int32_t n = -1, woff = -1, first = -1;  // count, weight offset and first sample of the values held
+  float scale = 0.0f;
+  float sum_w = 0.0f;  // of the weights of samples 0 to the chunk's end, in order
+
+  // Positions [from, from + kChunk) of count n (its 1/n or 2/n `s`, weights from `weight_offset`),
+  // and the sum of the weights up to the chunk's end: chunks after the first are filled in turn.
+  void Fill(const BlurBatchArgs& a, int32_t count, float s, int32_t weight_offset, int32_t from) {
+    if (count == n && s == scale && weight_offset == woff && from == first) return;
+    n = count, scale = s, woff = weight_offset, first = from;
+    const int32_t to = count - from < kChunk ? count : from + kChunk;
+    float total = from == 0 ? 0.0f : sum_w;
+    for (int32_t i = from; i < to; ++i) {
+      const float p = static_cast<float>(i) + 0.5f;
+      pos[i - from] = a.bidirectional ? s * p - 1.0f : a.not_reversed ? p * s - 1.0f : p * s;
+      total += a.tapered ? a.weights[weight_offset + i] : 1.0f;
+    }
+    sum_w = total;
+  }
+};
+
 // One group of lanes through all its samples. kIgnoreAlpha: skip samples below the threshold
 // instead of premultiplying.
-template <class V, Depth D, Lanes kLanesAre, bool kIgnoreAlpha>
-void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, const float* scale, const float* vx,
-                 const float* vy, typename V::F lane_x, typename V::F* sums) {
+template <class V, Depth D, Lanes kLanesAre, bool kIgnoreAlpha, bool kInside>
+void SampleGroup(const BlurBatchArgs& args, const int32_t* n, const int32_t* woff, const float* scale, const float* vx,
+                 const float* vy, typename V::F lane_x, typename V::F* sums, PositionTable& table) {
+  // A copy of the record no store can reach, so its fields stay in registers through the loop.
+  const BlurBatchArgs a = args;
   using F = typename V::F;
   using I = typename V::I;
   constexpr int L = V::kLanes;
@@ -160,86 +208,82 @@ void SampleGroup(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, 
   const I max_x = V::ISet1(a.max_x), max_y = V::ISet1(a.max_y);
   const I lane_n = V::ILoad(n), lane_woff = V::ILoad(woff);
   const F lane_scale = V::Load(scale), lane_vx = V::Load(vx), lane_vy = V::Load(vy);
+  // s * p - 1 (bidirectional), p * s - 1 (not reversed) or p * s: one expression, as p * s - 0 is
+  // p * s in every case (-0 included) and the products commute exactly.
+  const F lane_shift = V::Set1(a.bidirectional || a.not_reversed ? 1.0f : 0.0f);
   int32_t most = 0;
   for (int l = 0; l < L; ++l) most = n[l] > most ? n[l] : most;
   F sum_r = V::Set1(0.0f), sum_g = sum_r, sum_b = sum_r, sum_a = sum_r, sum_w = sum_r;
-  // With one count and every sample counted, every lane has the same sum of weights: kept as one
-  // float, it frees a vector register for the colour sums.
-  float shared_sum_w = 0.0f;
-
-  for (int32_t i = 0; i < most; ++i) {
-    const float p = static_cast<float>(i) + 0.5f;
-    F pos;
-    float shared_pos = 0.0f;
-    if constexpr (kUniform) {
-      const float s = scale[0];
-      shared_pos = a.bidirectional ? s * p - 1.0f : a.not_reversed ? p * s - 1.0f : p * s;
-      pos = V::Set1(shared_pos);
-    } else if (a.bidirectional) {
-      pos = V::Sub(V::Mul(lane_scale, V::Set1(p)), V::Set1(1.0f));
-    } else if (a.not_reversed) {
-      pos = V::Sub(V::Mul(V::Set1(p), lane_scale), V::Set1(1.0f));
-    } else {
-      pos = V::Mul(V::Set1(p), lane_scale);
-    }
-    const I col = SampleCoordinateLanes<V>(lane_vx, pos, lane_x, max_x);
-    I row;
-    if constexpr (kLanesAre == Lanes::kSameStep) {
-      row = V::ISet1(SampleCoordinateLanes<ScalarLanes>(vy[0], shared_pos, static_cast<float>(a.y), a.max_y));
-    } else {
-      row = SampleCoordinateLanes<V>(lane_vy, pos, y_pixel, max_y);
-    }
-
-    F w = V::Set1(1.0f);
-    float shared_w = 1.0f;
-    typename V::M active{};
-    if constexpr (!kUniform) active = V::ILt(V::ISet1(i), lane_n);
-    if (a.tapered) {
+  // With one count, the positions and (every sample counted) the sum of weights are shared by the
+  // lanes and come from the table; the sum as one float frees a vector register for the colours.
+  for (int32_t chunk = 0; chunk < most; chunk += PositionTable::kChunk) {
+    if constexpr (kUniform) table.Fill(a, most, scale[0], woff[0], chunk);
+    const int32_t chunk_end = most - chunk < PositionTable::kChunk ? most : chunk + PositionTable::kChunk;
+    for (int32_t i = chunk; i < chunk_end; ++i) {
+      F pos;
+      float shared_pos = 0.0f;
       if constexpr (kUniform) {
-        shared_w = a.weights[woff[0] + i];
-        w = V::Set1(shared_w);
-      } else if constexpr (V::kGathers) {
-        w = V::GatherFloats(a.weights, V::IAdd(lane_woff, V::SelectI(active, V::ISet1(i), V::ISet1(0))));
+        shared_pos = table.pos[i - chunk];
+        pos = V::Set1(shared_pos);
       } else {
-        alignas(32) float w_lane[L];
-        for (int l = 0; l < L; ++l) w_lane[l] = a.weights[woff[l] + (i < n[l] ? i : 0)];
-        w = V::Load(w_lane);
+        pos = V::Sub(V::Mul(V::Set1(static_cast<float>(i) + 0.5f), lane_scale), lane_shift);
       }
-    }
-
-    F A, R, G, B;
-    ReadSamples<V, D, kLanesAre == Lanes::kSameStep>(a, col, row, A, R, G, B);
-
-    if constexpr (kIgnoreAlpha) {
-      const typename V::M skip = V::Lt(A, V::Set1(a.ignore_below));
-      const typename V::M use = kUniform ? V::Not(skip) : V::AndNot(skip, active);
-      sum_r = V::Select(use, V::Add(sum_r, V::Mul(R, w)), sum_r);
-      sum_g = V::Select(use, V::Add(sum_g, V::Mul(G, w)), sum_g);
-      sum_b = V::Select(use, V::Add(sum_b, V::Mul(B, w)), sum_b);
-      sum_a = V::Select(use, V::Add(sum_a, V::Mul(A, w)), sum_a);
-      sum_w = V::Select(use, V::Add(sum_w, w), sum_w);
-    } else {
-      const typename V::M opaque = V::Gt(A, V::Set1(0.0f));
-      const F o = V::Mul(A, V::Set1(a.alpha_scale));
-      R = V::Select(opaque, V::Mul(R, o), R);
-      G = V::Select(opaque, V::Mul(G, o), G);
-      B = V::Select(opaque, V::Mul(B, o), B);
-      if constexpr (kUniform) {
-        sum_r = V::Add(sum_r, V::Mul(R, w));
-        sum_g = V::Add(sum_g, V::Mul(G, w));
-        sum_b = V::Add(sum_b, V::Mul(B, w));
-        sum_a = V::Add(sum_a, V::Mul(A, w));
-        shared_sum_w += shared_w;
+      const I col = SampleCoordinateLanes<V, !kInside>(lane_vx, pos, lane_x, max_x);
+      I row;
+      if constexpr (kLanesAre == Lanes::kSameStep) {
+        row = V::ISet1(SampleCoordinateLanes<ScalarLanes, !kInside>(vy[0], shared_pos, static_cast<float>(a.y), a.max_y));
       } else {
-        sum_r = V::Select(active, V::Add(sum_r, V::Mul(R, w)), sum_r);
-        sum_g = V::Select(active, V::Add(sum_g, V::Mul(G, w)), sum_g);
-        sum_b = V::Select(active, V::Add(sum_b, V::Mul(B, w)), sum_b);
-        sum_a = V::Select(active, V::Add(sum_a, V::Mul(A, w)), sum_a);
-        sum_w = V::Select(active, V::Add(sum_w, w), sum_w);
+        row = SampleCoordinateLanes<V, !kInside>(lane_vy, pos, y_pixel, max_y);
+      }
+
+      F w = V::Set1(1.0f);
+      typename V::M active{};
+      if constexpr (!kUniform) active = V::ILt(V::ISet1(i), lane_n);
+      if (a.tapered) {
+        if constexpr (kUniform) {
+          w = V::Set1(a.weights[woff[0] + i]);
+        } else if constexpr (V::kGathers) {
+          w = V::GatherFloats(a.weights, V::IAdd(lane_woff, V::SelectI(active, V::ISet1(i), V::ISet1(0))));
+        } else {
+          alignas(32) float w_lane[L];
+          for (int l = 0; l < L; ++l) w_lane[l] = a.weights[woff[l] + (i < n[l] ? i : 0)];
+          w = V::Load(w_lane);
+        }
+      }
+
+      F A, R, G, B;
+      ReadSamples<V, D, kLanesAre == Lanes::kSameStep>(a, col, row, A, R, G, B);
+
+      if constexpr (kIgnoreAlpha) {
+        const typename V::M skip = V::Lt(A, V::Set1(a.ignore_below));
+        const typename V::M use = kUniform ? V::Not(skip) : V::AndNot(skip, active);
+        sum_r = V::Select(use, V::Add(sum_r, V::Mul(R, w)), sum_r);
+        sum_g = V::Select(use, V::Add(sum_g, V::Mul(G, w)), sum_g);
+        sum_b = V::Select(use, V::Add(sum_b, V::Mul(B, w)), sum_b);
+        sum_a = V::Select(use, V::Add(sum_a, V::Mul(A, w)), sum_a);
+        sum_w = V::Select(use, V::Add(sum_w, w), sum_w);
+      } else {
+        const typename V::M opaque = V::Gt(A, V::Set1(0.0f));
+        const F o = V::Mul(A, V::Set1(a.alpha_scale));
+        R = V::Select(opaque, V::Mul(R, o), R);
+        G = V::Select(opaque, V::Mul(G, o), G);
+        B = V::Select(opaque, V::Mul(B, o), B);
+        if constexpr (kUniform) {
+          sum_r = V::Add(sum_r, V::Mul(R, w));
+          sum_g = V::Add(sum_g, V::Mul(G, w));
+          sum_b = V::Add(sum_b, V::Mul(B, w));
+          sum_a = V::Add(sum_a, V::Mul(A, w));
+        } else {
+          sum_r = V::Select(active, V::Add(sum_r, V::Mul(R, w)), sum_r);
+          sum_g = V::Select(active, V::Add(sum_g, V::Mul(G, w)), sum_g);
+          sum_b = V::Select(active, V::Add(sum_b, V::Mul(B, w)), sum_b);
+          sum_a = V::Select(active, V::Add(sum_a, V::Mul(A, w)), sum_a);
+          sum_w = V::Select(active, V::Add(sum_w, w), sum_w);
+        }
       }
     }
   }
-  if constexpr (kUniform && !kIgnoreAlpha) sum_w = V::Set1(shared_sum_w);
+  if constexpr (kUniform && !kIgnoreAlpha) sum_w = V::Set1(most > 0 ? table.sum_w : 0.0f);
   sums[0] = sum_r, sums[1] = sum_g, sums[2] = sum_b, sums[3] = sum_a, sums[4] = sum_w;
 }
 
@@ -298,6 +342,15 @@ SMEARTRACE_HOT_INLINE void FinishLanes(const BlurBatchArgs& a, const int32_t* x,
   }
 }
 
+// SampleGroup with or without Ignore Alpha.
+template <class V, Depth D, Lanes kLanesAre, bool kInside>
+SMEARTRACE_HOT_INLINE void Group(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, const float* scale,
+                                 const float* vx, const float* vy, typename V::F lane_x, typename V::F* sums,
+                                 PositionTable& table) {
+  if (a.ignore_alpha) SampleGroup<V, D, kLanesAre, true, kInside>(a, n, woff, scale, vx, vy, lane_x, sums, table);
+  else SampleGroup<V, D, kLanesAre, false, kInside>(a, n, woff, scale, vx, vy, lane_x, sums, table);
+}
+
 // A batch of pixels, lanes being pixels of one row, L at a time.
 template <class V, Depth D>
 void BlurBatchBody(const BlurBatchArgs& a) {
@@ -305,36 +358,57 @@ void BlurBatchBody(const BlurBatchArgs& a) {
   using F = typename V::F;
   alignas(64) int32_t x[L], n[L], woff[L];
   alignas(64) float vx[L], vy[L], scale[L];
+  PositionTable table;
 
   for (int32_t j0 = 0; j0 < a.count; j0 += L) {
     const int lanes = a.count - j0 < L ? a.count - j0 : L;
-    bool uniform = true;
-    for (int l = 0; l < L; ++l) {
-      const bool live = l < lanes;
-      const int32_t j = j0 + (live ? l : 0);  // spare lanes repeat the first pixel, with no samples
-      x[l] = a.x[j];
-      n[l] = live ? a.n[j] : 0;
-      vx[l] = a.vx[j];
-      vy[l] = a.vy[j];
-      scale[l] = a.position_scale[j];
-      woff[l] = a.weight_offset[j];
-      uniform = uniform && n[l] == n[0];
+    // A full group reads its lanes where the batch holds them; the last, partial one from copies.
+    const int32_t *px = a.x + j0, *pn = a.n + j0, *pwoff = a.weight_offset + j0;
+    const float *pvx = a.vx + j0, *pvy = a.vy + j0, *pscale = a.position_scale + j0;
+    bool uniform;
+    if (lanes == L) {
+      uniform = V::AllEqual(V::ILoad(pn), V::ISet1(pn[0]));
+    } else {
+      uniform = true;
+      for (int l = 0; l < L; ++l) {
+        const bool live = l < lanes;
+        const int32_t j = j0 + (live ? l : 0);  // spare lanes repeat the first pixel, with no samples
+        x[l] = a.x[j];
+        n[l] = live ? a.n[j] : 0;
+        vx[l] = a.vx[j];
+        vy[l] = a.vy[j];
+        scale[l] = a.position_scale[j];
+        woff[l] = a.weight_offset[j];
+        uniform = uniform && n[l] == n[0];
+      }
+      px = x, pn = n, pwoff = woff, pvx = vx, pvy = vy, pscale = scale;
     }
-    const F lane_x = V::ToF(V::ILoad(x));
+    const F lane_x = V::ToF(V::ILoad(px));
     bool same_step = uniform;
-    for (int l = 1; l < L && same_step; ++l) same_step = vx[l] == vx[0] && vy[l] == vy[0];
+    for (int l = 1; l < L && same_step; ++l) same_step = pvx[l] == pvx[0] && pvy[l] == pvy[0];
+    // A group of one count whose lines stay inside the image samples without holding coordinates.
+    bool inside = false;
+    if (uniform && pn[0] > 0) {
+      const float s = pscale[0];
+      auto position = [&](int32_t i) {
+        const float p = static_cast<float>(i) + 0.5f;
+        return a.bidirectional ? s * p - 1.0f : a.not_reversed ? p * s - 1.0f : p * s;
+      };
+      const F first = V::Set1(position(0)), last = V::Set1(position(pn[0] - 1));
+      inside = InsideLanes<V>(V::Load(pvx), first, last, lane_x, V::ISet1(a.max_x)) &&
+               InsideLanes<V>(V::Load(pvy), first, last, V::Set1(static_cast<float>(a.y)), V::ISet1(a.max_y));
+    }
     F sums[5];
     if (same_step) {
-      if (a.ignore_alpha) SampleGroup<V, D, Lanes::kSameStep, true>(a, n, woff, scale, vx, vy, lane_x, sums);
-      else SampleGroup<V, D, Lanes::kSameStep, false>(a, n, woff, scale, vx, vy, lane_x, sums);
+      if (inside) Group<V, D, Lanes::kSameStep, true>(a, pn, pwoff, pscale, pvx, pvy, lane_x, sums, table);
+      else Group<V, D, Lanes::kSameStep, false>(a, pn, pwoff, pscale, pvx, pvy, lane_x, sums, table);
     } else if (uniform) {
-      if (a.ignore_alpha) SampleGroup<V, D, Lanes::kUniform, true>(a, n, woff, scale, vx, vy, lane_x, sums);
-      else SampleGroup<V, D, Lanes::kUniform, false>(a, n, woff, scale, vx, vy, lane_x, sums);
+      if (inside) Group<V, D, Lanes::kUniform, true>(a, pn, pwoff, pscale, pvx, pvy, lane_x, sums, table);
+      else Group<V, D, Lanes::kUniform, false>(a, pn, pwoff, pscale, pvx, pvy, lane_x, sums, table);
     } else {
-      if (a.ignore_alpha) SampleGroup<V, D, Lanes::kMixed, true>(a, n, woff, scale, vx, vy, lane_x, sums);
-      else SampleGroup<V, D, Lanes::kMixed, false>(a, n, woff, scale, vx, vy, lane_x, sums);
+      Group<V, D, Lanes::kMixed, false>(a, pn, pwoff, pscale, pvx, pvy, lane_x, sums, table);
     }
-    FinishLanes<V, D>(a, x, lanes, sums);
+    FinishLanes<V, D>(a, px, lanes, sums);
   }
 }
 
