@@ -27,7 +27,7 @@ test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   openimageio-tools openexr
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine
-  python3 python3-numpy python3-pybind11 python3-openimageio zip
+  python3 python3-dev python3-numpy python3-pybind11 python3-openimageio zip
   emscripten chromium fonts-dejavu-core
   clang libclang-rt-dev
   libmpfr-dev libllvmlibc-19-dev
