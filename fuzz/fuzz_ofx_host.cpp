@@ -7,6 +7,7 @@
 // length) is never made up: a host that lies about its own memory cannot be survived, but one
 // that fails to answer must be. Nor is the plug-in's own instance data (kOfxPropInstanceData)
 // lost: a host that forgets it leaves the plug-in no way to free its instance.
+#include <dlfcn.h>
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -100,6 +101,15 @@ class Faults {
 OfxRectD Canonical(const OfxRectI& b, double s) { return {b.x1 / s, b.y1 / s, b.x2 / s, b.y2 / s}; }
 
 }  // namespace
+
+// libFuzzer keeps the coverage counters the bundle registers when it is first loaded; a host that
+// closes the binary after each input would leave them pointing at unmapped memory. One handle,
+// never closed, keeps the binary mapped for the whole run while each input's host opens and
+// closes it as a host does.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!dlopen(SMEARTRACE_OFX_BUNDLE, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) __builtin_trap();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider data(bytes, size);
