@@ -1,6 +1,6 @@
-// What a careful host does with pixels around an effect: colour under alpha 0 handed over as 0,
-// as a host that keeps premultiplied pixels holds it (the module would otherwise smear that
-// hidden colour into a visible halo), and afterwards, which pixels the effect left as they were.
+// What a careful host does with pixels around an effect: colour under alpha 0 handed over as 0
+// (the rule lives in preview/hidden_colour.h, shared with the Python module), and afterwards,
+// which pixels the effect left as they were.
 #pragma once
 
 #include <cstdint>
