@@ -25,6 +25,7 @@
 #include "program_version.h"
 #include "smeartrace_engine.h"
 #include "terminal/debug_frame.h"
+#include "standard_error.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ std::string FirstWord(int argc, char** argv) {
 }
 
 int Fail(const std::string& message, int status) {
-  std::fprintf(stderr, "smeartrace: error: %s\n", message.c_str());
+  smeartrace::cli::WriteStandardError("smeartrace: error: " + message + "\n");
   return status;
 }
 
@@ -227,7 +228,7 @@ extern "C" __attribute__((visibility("default"))) void OutputDebugStringA(const 
   if (!g_show_debug_output || !text) return;
   const std::optional<int> frame = smeartrace::cli::t_debug_frame;
   if (!frame) {
-    std::fputs(text, stderr);
+    smeartrace::cli::WriteStandardError(text);
     return;
   }
   // The module writes a line in pieces: each thread gathers its own and writes whole lines, each
@@ -238,7 +239,7 @@ extern "C" __attribute__((visibility("default"))) void OutputDebugStringA(const 
   for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
     lines += "frame " + std::to_string(*frame) + ": " + pending.substr(0, end + 1);
   }
-  if (!lines.empty()) std::fputs(lines.c_str(), stderr);
+  if (!lines.empty()) smeartrace::cli::WriteStandardError(lines);
 }
 
 int main(int argc, char** argv) {

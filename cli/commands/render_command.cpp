@@ -36,6 +36,7 @@
 #include "terminal/debug_frame.h"
 #include "terminal/frame_log.h"
 #include "terminal/progress_bar.h"
+#include "standard_error.h"
 
 namespace smeartrace::cli {
 namespace fs = std::filesystem;
@@ -300,7 +301,7 @@ void PrintTimings(const std::vector<Frame>& frames, const std::vector<FrameTimes
       text += part;
     }
     std::snprintf(part, sizeof part, ", write %.3f s\n", t.write);
-    std::fputs((text + part).c_str(), stderr);
+    WriteStandardError(text + part);
   };
   FrameTimes total;
   for (size_t i = 0; i < frames.size(); ++i) {
@@ -518,7 +519,7 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
   tally.exit_status = tally.failed.empty() ? kExitOk : skip ? kExitFramesFailed : kExitFailure;
   if (!stopped) path_warnings.Print(frames.size());
   for (const std::string& warning : warnings) {
-    if (!warning.empty()) std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
+    if (!warning.empty()) WriteStandardError("smeartrace: warning: " + warning + "\n");
   }
   // What the writes had to do is the same for every frame: said once, of the run's own names.
   // (a frame's own, such as transparency a sequence's layout cannot hold, joins them once).
@@ -527,7 +528,7 @@ void RunRender(const EffectModule& module, const ControlTimeline& controls, cons
     for (const std::string& warning : WriteWarnings(note, options.input, options.output)) {
       if (std::find(said.begin(), said.end(), warning) != said.end()) continue;
       said.push_back(warning);
-      std::fprintf(stderr, "smeartrace: warning: %s\n", warning.c_str());
+      WriteStandardError("smeartrace: warning: " + warning + "\n");
     }
   }
   if (options.timings) PrintTimings(frames, times, plan.sequence);

@@ -12,6 +12,7 @@
 
 #include "cli_error.h"
 #include "files/frame_ranges.h"
+#include "standard_error.h"
 
 namespace smeartrace::cli {
 namespace {
@@ -32,8 +33,7 @@ struct Slot {
 Slot g_slots[kSlots];
 std::atomic<bool> g_interrupted{false};
 bool g_stderr_is_terminal = false;  // then a progress bar may be on the line: erased first
-// Standard error as it was at the start: PNG reads point it at /dev/null for a moment.
-int g_stderr = STDERR_FILENO;
+int g_stderr = STDERR_FILENO;  // the renderer's copy of it (see standard_error.h)
 
 // The run's frames, published whole by InterruptReport.
 struct RunFrames {
@@ -156,7 +156,7 @@ void OnInterrupt(int signal) {
 
 void InstallInterruptCleanup() {
   g_stderr_is_terminal = ::isatty(STDERR_FILENO) == 1;
-  if (const int saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0); saved >= 0) g_stderr = saved;
+  g_stderr = StandardErrorDescriptor();
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigfillset(&action.sa_mask);  // no other signal's handler runs in the middle of this one

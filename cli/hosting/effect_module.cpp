@@ -331,7 +331,7 @@ fs::path FindModule(const std::string& explicit_path) {
     const fs::path dir = exe.parent_path();
     candidates.push_back(dir / "smeartrace.so");                               // beside the program
     candidates.push_back(dir.parent_path() / "lib" / "smeartrace" / "smeartrace.so");  // installed
-    candidates.push_back(dir.parent_path() / "host" / "smeartrace.so");        // this build tree
+    candidates.push_back(dir.parent_path() / "module" / "smeartrace.so");      // this build tree
   }
   if (*SMEARTRACE_BUILD_TREE_MODULE) candidates.push_back(SMEARTRACE_BUILD_TREE_MODULE);
   for (const fs::path& candidate : candidates) {

@@ -29,6 +29,7 @@
 #include "pixel_depth.h"
 #include "premultiplication.h"
 #include "program_version.h"
+#include "standard_error.h"
 
 namespace smeartrace::cli {
 namespace fs = std::filesystem;
@@ -284,14 +285,16 @@ void KeepMetadata(OIIO::ImageSpec& spec, const OIIO::ImageSpec& source, bool sam
 
 // libpng reports a damaged file on standard error by itself before OpenImageIO gets to report
 // it, and warns there about harmless things such as well-known colour profiles. While a PNG is
-// read, standard error is pointed at /dev/null, so the renderer's one-line message is the only
-// one. Reads on several threads share one redirection; the progress bar may skip a redraw.
+// read, descriptor 2 is pointed at /dev/null, so the renderer's one-line message is the only
+// one. Reads on several threads share one redirection; the renderer itself writes to its own
+// copy of standard error (standard_error.h), made before the first redirection.
 class LibpngSilencer {
  public:
   explicit LibpngSilencer(bool active) : active_(active) {
     if (!active_) return;
     std::lock_guard lock(mutex_);
     if (users_++ == 0) {
+      StandardErrorDescriptor();  // the renderer's copy exists before descriptor 2 moves
       std::fflush(stderr);
       saved_ = ::dup(STDERR_FILENO);
       const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);

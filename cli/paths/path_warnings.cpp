@@ -10,6 +10,7 @@
 
 #include "field_picture.h"
 #include "path_cost.h"
+#include "standard_error.h"
 
 namespace smeartrace::cli {
 namespace {
@@ -116,7 +117,7 @@ void PathWarningLog::Print(size_t frame_count) const {
                                  : " (" + std::to_string(frames.size()) + " of " + std::to_string(frame_count) +
                                        " frames, from frame " + std::to_string(frames[0]) + ")";
     }
-    std::fprintf(stderr, "%s\n", line.c_str());
+    WriteStandardError(line + "\n");
   }
 }
 

@@ -3,10 +3,6 @@
 // The JSON lines carry the numbers a parser needs (bytes, seconds) rather than the rounded text.
 #include "frame_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -14,6 +10,7 @@
 
 #include "files/frame_ranges.h"
 #include "terminal/file_summary.h"
+#include "standard_error.h"
 
 namespace smeartrace::cli {
 
@@ -77,29 +74,14 @@ std::string TallyLine(const RunTally& tally, LogMode mode) {
          " written in " + seconds + "; failed: " + FrameListText(tally.failed);
 }
 
-FrameLog::FrameLog(LogMode mode, ProgressBar& bar) : mode_(mode), bar_(bar) {
-  log_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-}
-
-FrameLog::~FrameLog() {
-  if (log_ >= 0) ::close(log_);
-}
+FrameLog::FrameLog(LogMode mode, ProgressBar& bar) : mode_(mode), bar_(bar) {}
 
 void FrameLog::Print(const std::string& line) {
   if (mode_ == LogMode::kTerminal) {
     bar_.PrintAbove(line);
     return;
   }
-  std::lock_guard lock(mutex_);
-  const std::string text = line + "\n";
-  std::fflush(stderr);
-  const int fd = log_ >= 0 ? log_ : STDERR_FILENO;
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a log gone away: the line is lost, the render goes on
-    done += static_cast<size_t>(n);
-  }
+  WriteStandardError(line + "\n");
 }
 
 void FrameLog::Written(const WrittenFile& file) {

@@ -3,7 +3,6 @@
 // a script's); the same as JSON lines with --log-format json, for programs that read farm logs.
 #pragma once
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,7 +45,6 @@ std::string FrameListText(const std::vector<int>& frames);
 class FrameLog {
  public:
   FrameLog(LogMode mode, ProgressBar& bar);
-  ~FrameLog();
   FrameLog(const FrameLog&) = delete;
   FrameLog& operator=(const FrameLog&) = delete;
 
@@ -62,10 +60,6 @@ class FrameLog {
 
   LogMode mode_;
   ProgressBar& bar_;
-  std::mutex mutex_;
-  // Standard error as it was when the run began: PNG reads point it elsewhere for a moment (see
-  // images/image_file.cpp), and a log line must not be lost then.
-  int log_ = -1;
 };
 
 }  // namespace smeartrace::cli

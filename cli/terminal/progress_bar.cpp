@@ -2,24 +2,19 @@
 // shown value changes, so that per-row progress reports cost next to nothing.
 #include "progress_bar.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cerrno>
 #include <cstdio>
+
+#include "standard_error.h"
 
 namespace smeartrace::cli {
 
-ProgressBar::ProgressBar(size_t units, bool enabled) : enabled_(enabled), fraction_(units, 0.0), written_(units, 0.0) {
-  if (enabled_) terminal_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-}
+ProgressBar::ProgressBar(size_t units, bool enabled) : enabled_(enabled), fraction_(units, 0.0), written_(units, 0.0) {}
 
-ProgressBar::~ProgressBar() {
-  Finish();
-  if (terminal_ >= 0) ::close(terminal_);
-}
+ProgressBar::~ProgressBar() { Finish(); }
 
 bool ProgressBar::WantedOnStderr(bool quiet) { return !quiet && ::isatty(STDERR_FILENO); }
 
@@ -59,8 +54,7 @@ void ProgressBar::Finish() {
   if (enabled_ && drawn_) {
     // The bar is erased rather than left at 100%: what follows (warnings, timings, the prompt)
     // starts on a clean line below the last summary.
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
+    WriteStandardError("\r\033[K");
   }
   drawn_ = false;
   enabled_ = false;
@@ -70,15 +64,7 @@ void ProgressBar::PrintAbove(const std::string& line) {
   std::lock_guard lock(mutex_);
   if (!enabled_) return;
   // Carriage return and erase-line clear the bar before the text takes its place.
-  const std::string text = "\r\033[K" + line + "\n";
-  std::fflush(stderr);
-  const int fd = terminal_ >= 0 ? terminal_ : STDERR_FILENO;
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a terminal gone away: the line is lost, the render goes on
-    done += static_cast<size_t>(n);
-  }
+  WriteStandardError("\r\033[K" + line + "\n");
   // Once everything is done the bar is not drawn again under the line: the last summary is the
   // last thing on the screen.
   if (drawn_ && !AllDoneLocked()) {
@@ -116,16 +102,17 @@ void ProgressBar::DrawLocked(bool force) {
   char bar[kWidth + 1];
   for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '-';
   bar[kWidth] = '\0';
+  char text[160];
   if (fraction_.size() > 1) {
     const std::string left = TimeLeft(std::chrono::duration<double>(now - start_).count(), fraction);
     // \033[K clears what a longer line drawn before left behind.
-    std::fprintf(stderr, "\r[%s] %3d%%  frames %zu/%zu%s%s\033[K", bar, permille / 10, done, fraction_.size(),
-                 left.empty() ? "" : "  ", left.c_str());
+    std::snprintf(text, sizeof text, "\r[%s] %3d%%  frames %zu/%zu%s%s\033[K", bar, permille / 10, done,
+                  fraction_.size(), left.empty() ? "" : "  ", left.c_str());
   } else {
     const bool writing = fraction_[0] >= 0.5 && fraction_[0] < 1.0;
-    std::fprintf(stderr, "\r[%s] %3d%%%s\033[K", bar, permille / 10, writing ? "  writing" : "");
+    std::snprintf(text, sizeof text, "\r[%s] %3d%%%s\033[K", bar, permille / 10, writing ? "  writing" : "");
   }
-  std::fflush(stderr);
+  WriteStandardError(text);
   drawn_ = true;
 }
 

@@ -53,9 +53,6 @@ class ProgressBar {
   int last_permille_ = -1;
   std::chrono::steady_clock::time_point last_draw_{};
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  // The terminal as standard error was when the bar began: PNG reads point standard error
-  // elsewhere for a moment (see images/image_file.cpp), and a summary line must not be lost then.
-  int terminal_ = -1;
 };
 
 }  // namespace smeartrace::cli

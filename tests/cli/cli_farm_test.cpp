@@ -130,17 +130,21 @@ TEST(MachineLog, JsonLinesCarryTheSameFacts) {
 }
 
 // --verbose: the module's debug lines, each with its frame, and, since the bar is off, the log's
-// line per frame with its frame number, even at a terminal.
+// line per frame with its frame number, even at a terminal. Two jobs: a frame's lines are said
+// while the other job reads its PNG (which points descriptor 2 at /dev/null for a moment), and
+// none may be lost to that.
 TEST(MachineLog, VerboseNamesEachFrame) {
+  constexpr int kFrames = 8;
   ScratchDir dir;
-  WriteSequence(dir, 2);
-  const CliRun run = RunCliInTerminal({"render", "f.%04d.png", "-o", "o.%04d.png", "--path", kPath, "--verbose"},
-                                      dir.path());
+  WriteSequence(dir, kFrames);
+  const CliRun run = RunCliInTerminal(
+      {"render", "f.%04d.png", "-o", "o.%04d.png", "--path", kPath, "--verbose", "--jobs", "2"}, dir.path());
   ASSERT_EQ(run.exit_status, 0) << run.out;
-  EXPECT_TRUE(Contains(run.out, "frame 1: Smeartrace: Using 8-bit format")) << run.out;
-  EXPECT_TRUE(Contains(run.out, "frame 2: Smeartrace: Using 8-bit format")) << run.out;
-  EXPECT_TRUE(Contains(run.out, "frame 1: o.0001.png: ")) << run.out;
-  EXPECT_TRUE(Contains(run.out, "frame 2: o.0002.png: ")) << run.out;
+  for (int f = 1; f <= kFrames; ++f) {
+    const std::string frame = "frame " + std::to_string(f) + ": ";
+    EXPECT_TRUE(Contains(run.out, frame + "Smeartrace: Using 8-bit format")) << run.out;
+    EXPECT_TRUE(Contains(run.out, frame + FormatFrame("o.%04d.png", f) + ": ")) << run.out;
+  }
 }
 
 // A corrupt frame and a missing one: stop ends the run at the first (exit 1, as before); skip
