@@ -159,7 +159,7 @@ void BM_Blur(benchmark::State& state, Size size, Scene scene, bool fast) {
   double samples = 0.0;
   for (size_t i = 0; i < field.u.size(); ++i) {
     PixelPlan plan;
-    if (PlanPixel(c, s, field.dir[i].dir_x, field.dir[i].dir_y, field.u[i], plan)) samples += plan.n;
+    if (PlanPixel(c, field.dir[i].dir_x, field.dir[i].dir_y, field.u[i], plan)) samples += plan.n;
   }
   state.counters["samples_per_s"] =
       benchmark::Counter(samples * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

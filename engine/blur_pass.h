@@ -53,7 +53,7 @@ void BlurRows(const DirectionField& field, const ImageView& input, const ImageVi
     for (int32_t x = 0; x < width; ++x) {
       uint8_t* out_pixel = out_row + static_cast<ptrdiff_t>(x) * Adapter::kBytes;
       PixelPlan plan;
-      const bool written = PlanPixel(constants, settings, dir[x].dir_x, dir[x].dir_y, u[x], plan) &&
+      const bool written = PlanPixel(constants, dir[x].dir_x, dir[x].dir_y, u[x], plan) &&
                            BlurPixel<Adapter>(input, settings, plan, x, y, width, height, out_pixel);
       if (!written) std::memcpy(out_pixel, in_row + static_cast<ptrdiff_t>(x) * Adapter::kBytes, Adapter::kBytes);
     }

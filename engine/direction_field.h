@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "blur_thresholds.h"
+#include "fast/lanes_scalar.h"
 #include "path_tessellation.h"
+#include "pixel_arithmetic.h"
 
 namespace smeartrace {
 
@@ -76,9 +78,7 @@ inline size_t NearestSampleIndex(std::span<const PathSample> samples, float px, 
   float best = kNoSampleNearer;
   size_t index = 0;
   for (size_t j = 0; j < samples.size(); ++j) {
-    const float ddy = py - samples[j].y;
-    const float ddx = px - samples[j].x;
-    const float d = ddy * ddy + ddx * ddx;
+    const float d = SquaredLengthLanes<ScalarLanes>(py - samples[j].y, px - samples[j].x);
     if (d < best) {
       best = d;
       index = j;

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "blur_thresholds.h"
+#include "fast/lanes_scalar.h"
+#include "pixel_arithmetic.h"
 #include "smeartrace_engine.h"
 
 namespace smeartrace {
@@ -34,12 +36,7 @@ struct IntegerPixelAdapter {
   }
 
   // Round half up with saturation; a NaN (possible only from non-finite settings) stores 0.
-  static Channel ToChannel(float value) {
-    float v = value + 0.5f;
-    if (!(v >= 0.0f)) v = 0.0f;
-    if (v > kMax) v = kMax;
-    return static_cast<Channel>(static_cast<uint32_t>(v));
-  }
+  static Channel ToChannel(float value) { return static_cast<Channel>(ChannelLanes<ScalarLanes>(value, kMax)); }
 
   static void Write(uint8_t* pixel, const Argb& p) {
     const Channel c[4] = {ToChannel(p.a), ToChannel(p.r), ToChannel(p.g), ToChannel(p.b)};
@@ -85,9 +82,7 @@ struct PixelAdapterFor<PixelDepth::kArgbFloat> {
 };
 
 // Weighted, alpha-aware running sums of one output pixel.
-struct SampleSums {
-  float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f, w = 0.0f;
-};
+using SampleSums = SampleSumLanes<ScalarLanes>;
 
 // Adds one sample. Premultiplies by opacity unless Ignore Alpha is set, in which case samples
 // below the depth's threshold are skipped altogether.
@@ -95,17 +90,10 @@ template <typename Adapter>
 inline void AccumulateSample(SampleSums& sums, Argb p, float w, bool ignore_alpha) {
   if (ignore_alpha) {
     if (p.a < Adapter::kIgnoreAlphaThreshold) return;
-  } else if (p.a > 0.0f) {
-    const float o = p.a * Adapter::kAlphaScale;
-    p.r = p.r * o;
-    p.g = p.g * o;
-    p.b = p.b * o;
+  } else {
+    PremultiplySampleLanes<ScalarLanes>(p.a, p.r, p.g, p.b, Adapter::kAlphaScale);
   }
-  sums.r += p.r * w;
-  sums.g += p.g * w;
-  sums.b += p.b * w;
-  sums.a += p.a * w;
-  sums.w += w;
+  AccumulateLanes<ScalarLanes, false, true>(sums, p.r, p.g, p.b, p.a, w, true);
 }
 
 // Turns the sums into the output pixel. Returns false when nothing usable was gathered
@@ -113,14 +101,8 @@ inline void AccumulateSample(SampleSums& sums, Argb p, float w, bool ignore_alph
 template <typename Adapter>
 inline bool FinishPixel(const SampleSums& sums, bool ignore_alpha, uint8_t* out) {
   if (!(sums.w > 0.0f)) return false;
-  const float k = 1.0f / sums.w;
-  Argb avg{k * sums.a, k * sums.r, k * sums.g, k * sums.b};
-  if (!ignore_alpha && avg.a > 0.0f && avg.a * Adapter::kAlphaScale > kLeastOpacityToUnpremultiply) {
-    const float m = 1.0f / (avg.a * Adapter::kAlphaScale);
-    avg.r = avg.r * m;
-    avg.g = avg.g * m;
-    avg.b = avg.b * m;
-  }
+  Argb avg;
+  AverageLanes<ScalarLanes>(sums, !ignore_alpha, Adapter::kAlphaScale, avg.a, avg.r, avg.g, avg.b);
   Adapter::Write(out, avg);
   return true;
 }

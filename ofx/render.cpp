@@ -95,21 +95,15 @@ struct ArgbPixels {
   std::vector<uint8_t> bytes;
 };
 
-// Sets the colour of every pixel whose alpha is 0 to 0, as the renderer hands pixels over, and
-// marks those that had some (a negative zero counts: its bits differ from 0).
+// Clears the colour under alpha 0 as the renderer hands pixels over (ClearHiddenColour), and
+// marks the pixels that had some.
 template <class T>
 std::vector<uint8_t> ZeroHiddenColour(ArgbPixels& pixels) {
   std::vector<uint8_t> hidden(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
   for (int row = 0; row < pixels.height; ++row) {
     auto* p = reinterpret_cast<T*>(pixels.view().row(row));
-    for (int x = 0; x < pixels.width; ++x, p += 4) {
-      if (p[0] != T(0)) continue;
-      const T zero{};
-      hidden[static_cast<size_t>(row) * static_cast<size_t>(pixels.width) + static_cast<size_t>(x)] =
-          std::memcmp(p + 1, &zero, sizeof(T)) != 0 || std::memcmp(p + 2, &zero, sizeof(T)) != 0 ||
-          std::memcmp(p + 3, &zero, sizeof(T)) != 0;
-      p[1] = p[2] = p[3] = T(0);
-    }
+    uint8_t* marks = hidden.data() + static_cast<size_t>(row) * static_cast<size_t>(pixels.width);
+    for (int x = 0; x < pixels.width; ++x, p += 4) marks[x] = ClearHiddenColour(p);
   }
   return hidden;
 }

@@ -1,6 +1,6 @@
-// Colour under alpha 0, as a careful host hands pixels to an effect: set to 0, as a host that
-// keeps premultiplied pixels holds it (the effect would otherwise smear that hidden colour into a
-// visible halo). The renderer and the Python module clear it the same way.
+// Colour under alpha 0, as a careful host hands pixels to an effect, cleared over a whole image
+// by the one per-pixel rule (ClearHiddenColour, premultiplication.h) that the OpenFX bundle uses
+// too. The renderer and the Python module clear it here.
 #pragma once
 
 #include <cstddef>

@@ -43,13 +43,11 @@ std::string FirstLine(std::string text) {
   return text.empty() ? "unknown error" : text;
 }
 
+// The image library's name for a depth's channel type (pixel_depth.h).
 OIIO::TypeDesc ChannelType(PixelDepth depth) {
-  switch (depth) {
-    case PixelDepth::kArgb8: return OIIO::TypeDesc::UINT8;
-    case PixelDepth::kArgb16: return OIIO::TypeDesc::UINT16;
-    case PixelDepth::kArgbFloat: break;
-  }
-  return OIIO::TypeDesc::FLOAT;
+  return VisitDepth(depth, []<class Traits>(Traits) {
+    return OIIO::TypeDesc(OIIO::BaseTypeFromC<typename Traits::Channel>::value);
+  });
 }
 
 

@@ -68,18 +68,7 @@ void BandBlur<Adapter>::Span(int32_t y, int32_t x_begin, int32_t x_end, const Fi
   const PlanSpanArgs plan_args{reinterpret_cast<const float*>(field.dir_row(y) + x_begin),
                                field.u_row(y) + x_begin,
                                x_end - x_begin,
-                               constants_.s_start,
-                               constants_.s_end,
-                               constants_.f_start,
-                               constants_.f_end,
-                               constants_.span,
-                               settings_.amount,
-                               settings_.dynamic_sampling,
-                               settings_.bidirectional,
-                               constants_.spacing,
-                               constants_.lo,
-                               constants_.hi,
-                               FixedSampleCount(settings_),
+                               constants_,
                                b.plan_n.data(),
                                b.plan_vx.data(),
                                b.plan_vy.data()};
@@ -107,14 +96,15 @@ void BandBlur<Adapter>::Span(int32_t y, int32_t x_begin, int32_t x_end, const Fi
     }
   }
   int32_t last_n = 0;
-  float last_scale = 0.0f;
+  float last_scale = 0.0f, shift = 0.0f;
   for (int32_t k = 0; k < count; ++k) {
     const size_t i = static_cast<size_t>(b.order[static_cast<size_t>(k)]), j = static_cast<size_t>(k);
     const int32_t n = b.plan_n[i];
     if (n != last_n) {  // sorted, so each count's 1/n or 2/n is worked out once
       const SamplePositions position(n, settings_);
       last_n = n;
-      last_scale = settings_.bidirectional ? position.two_over_n : position.inv_n;
+      last_scale = position.scale;
+      shift = position.shift;
     }
     b.x[j] = x_begin + static_cast<int32_t>(i);
     b.n[j] = n;
@@ -124,8 +114,8 @@ void BandBlur<Adapter>::Span(int32_t y, int32_t x_begin, int32_t x_end, const Fi
     b.weight_offset[j] = table_.tapered() ? table_.Offset(n) : 0;
   }
   const BlurBatchArgs args{count, b.x.data(), b.n.data(), b.vx.data(), b.vy.data(), b.position_scale.data(),
-                           b.weight_offset.data(), table_.weights(), table_.tapered(), settings_.bidirectional,
-                           settings_.not_reversed, settings_.ignore_alpha, Adapter::kAlphaScale,
+                           shift, b.weight_offset.data(), table_.weights(), table_.tapered(), settings_.ignore_alpha,
+                           Adapter::kAlphaScale,
                            Adapter::kIgnoreAlphaThreshold, y, width - 1, height - 1, rows_.data(), offsets_fit_,
                            input_.stride, in_row, out_row};
   batch_loop_(args);

@@ -1,10 +1,13 @@
 // The blur phase's vector loops as the banded blur calls them: the records of a row span's plan and
-// of a batch of blurred pixels, and the loops of one instruction set. Plain records only, nothing
-// inline: the vector-loop files include this.
+// of a batch of blurred pixels, and the loops of one instruction set. Plain records only (and the
+// per-pixel arithmetic's templates, for its record of a render's constants): the vector-loop files
+// include this.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "pixel_arithmetic.h"
 
 namespace smeartrace::fast {
 
@@ -14,11 +17,7 @@ struct PlanSpanArgs {
   const float* dir;  // dir_x, dir_y of each cell, side by side
   const float* u;
   int32_t count;
-  float s_start, s_end, f_start, f_end, span;  // the strength ramp
-  float amount;
-  bool dynamic_sampling, bidirectional;
-  float spacing, lo, hi;  // dynamic sampling bounds
-  int32_t fixed_n;        // the count when dynamic sampling is off
+  BlurConstants constants;
   int32_t* n;
   float* vx;
   float* vy;
@@ -35,11 +34,10 @@ struct BlurBatchArgs {
   const float* vx;
   const float* vy;
   const float* position_scale;  // 1/n, or 2/n when bidirectional
+  float position_shift;         // 1 behind the pixel or on both sides, 0 ahead (SamplePositionLanes)
   const int32_t* weight_offset;
   const float* weights;
   bool tapered;
-  bool bidirectional;
-  bool not_reversed;
   bool ignore_alpha;
   float alpha_scale;       // alpha times this is the opacity
   float ignore_below;      // with Ignore Alpha, samples whose alpha is below this are skipped

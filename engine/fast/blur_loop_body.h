@@ -1,7 +1,8 @@
 // The blur phase's loops, written once over a lane type and compiled into one file per instruction
 // set (see vector_loops.h): the plan of a span of a row, then the sampling and finishing of its
-// blurred pixels. Lanes are always different pixels; each performs exactly the operations of the
-// literal pass, in its order, so every lane width gives the same bits.
+// blurred pixels. Lanes are always different pixels; the arithmetic of each is the literal pass's
+// own (pixel_arithmetic.h), so every lane width gives the same bits. What is here is the schedule:
+// which pixels go together, what is worked out once for a group, how samples are loaded.
 #pragma once
 
 #include <cstddef>
@@ -20,54 +21,15 @@ using smeartrace::fast::BlurBatchArgs;
 using smeartrace::fast::BlurLoops;
 using smeartrace::fast::PlanSpanArgs;
 
-// A pixel's plan (see PlanPixel in blur_kernel.h) for V::kLanes cells from cell i: every test
-// and every value with the same operations, the pass-through tests gathered into one mask.
+// The plans of V::kLanes cells from cell i.
 template <class V>
-SMEARTRACE_HOT_INLINE void PlanLanes(const PlanSpanArgs& a, int32_t i) {
-  using F = typename V::F;
-  using I = typename V::I;
-  using M = typename V::M;
-  I dx_bits, dy_bits;
+SMEARTRACE_HOT_INLINE void PlanSpanLanes(const PlanSpanArgs& a, int32_t i) {
+  typename V::I dx_bits, dy_bits;
   V::LoadWordPairs(reinterpret_cast<const uint8_t*>(a.dir + 2 * static_cast<ptrdiff_t>(i)), dx_bits, dy_bits);
-  const F dx = V::Bits(dx_bits), dy = V::Bits(dy_bits), u = V::Load(a.u + i);
-
-  F strength;
-  if (a.span > smeartrace::kLeastRampSpan) {
-    const F t = V::Div(V::Sub(u, V::Set1(a.f_start)), V::Set1(a.span));
-    const F ramp = V::Add(V::Mul(V::Sub(V::Set1(1.0f), t), V::Set1(a.s_start)), V::Mul(t, V::Set1(a.s_end)));
-    strength = V::Select(V::Lt(u, V::Set1(a.f_start)), V::Set1(a.s_start),
-                         V::Select(V::Gt(u, V::Set1(a.f_end)), V::Set1(a.s_end), ramp));
-  } else {
-    strength = V::Set1((a.s_end + a.s_start) * 0.5f);
-  }
-  const F length = V::Sqrt(V::Add(V::Mul(dy, dy), V::Mul(dx, dx)));
-  const F reach = V::Mul(V::Mul(length, V::Set1(a.amount)), strength);
-  const F most = V::Set1(smeartrace::kLargestFinite), least = V::Set1(-smeartrace::kLargestFinite);
-  auto finite = [&](F v) { return V::And(V::Ge(v, least), V::Le(v, most)); };
-
-  I n;
-  if (a.dynamic_sampling) {
-    F count = V::Ceil(V::Div(reach, V::Set1(a.spacing)));
-    if (a.bidirectional) {
-      count = V::Ceil(V::Mul(count, V::Set1(0.75f)));
-      count = V::Select(V::Lt(count, V::Set1(1.0f)), V::Set1(1.0f), count);
-    }
-    const F capped = V::Select(V::Lt(count, V::Set1(a.hi)), count, V::Set1(a.hi));
-    const F v = V::Select(V::Gt(V::Set1(a.lo), capped), V::Set1(a.lo), capped);
-    n = V::SelectI(V::Ge(v, V::Set1(1.0f)),
-                   V::SelectI(V::Ge(v, V::Set1(smeartrace::kLargestIntFloat)), V::ISet1(smeartrace::kLargestIntFromFloat),
-                              V::Trunc(v)), V::ISet1(1));
-  } else {
-    n = V::ISet1(a.fixed_n);
-  }
-  const F vx = V::Mul(V::Mul(dx, strength), reach);
-  const F vy = V::Mul(V::Mul(dy, strength), reach);
-
-  M pass = V::Le(strength, V::Set1(smeartrace::kLeastStrength));
-  pass = V::Or(pass, V::Lt(length, V::Set1(smeartrace::kShortestDirection)));
-  pass = V::Or(pass, V::Lt(reach, V::Set1(smeartrace::kShortestReach)));
-  pass = V::Or(pass, V::Not(V::And(finite(reach), V::And(finite(vx), finite(vy)))));
-  V::IStore(a.n + i, V::SelectI(pass, V::ISet1(0), n));
+  typename V::I n;
+  typename V::F vx, vy;
+  smeartrace::PlanLanes<V>(a.constants, V::Bits(dx_bits), V::Bits(dy_bits), V::Load(a.u + i), n, vx, vy);
+  V::IStore(a.n + i, n);
   V::Store(a.vx + i, vx);
   V::Store(a.vy + i, vy);
 }
@@ -75,30 +37,18 @@ SMEARTRACE_HOT_INLINE void PlanLanes(const PlanSpanArgs& a, int32_t i) {
 template <class V>
 void PlanSpanBody(const PlanSpanArgs& a) {
   int32_t i = 0;
-  for (; i + V::kLanes <= a.count; i += V::kLanes) PlanLanes<V>(a, i);
-  for (; i < a.count; ++i) PlanLanes<ScalarLanes>(a, i);
+  for (; i + V::kLanes <= a.count; i += V::kLanes) PlanSpanLanes<V>(a, i);
+  for (; i < a.count; ++i) PlanSpanLanes<ScalarLanes>(a, i);
 }
 
-// Column (or row) of the sample: trunc((step * pos + pixel) + 0.5), then held in [0, limit].
-// minps gives its second operand for NaN, so a NaN sum truncates to INT_MIN and ends at 0;
-// sums beyond the int range are cut to kLargestIntFloat first and end at the limit.
-// kClamp false: the caller knows the sum lies in [0, limit + 1), where the holding changes nothing.
-template <class V, bool kClamp = true>
-SMEARTRACE_HOT_INLINE typename V::I SampleCoordinateLanes(typename V::F step, typename V::F pos, typename V::F pixel, typename V::I limit) {
-  const typename V::F v = V::Add(V::Add(V::Mul(step, pos), pixel), V::Set1(0.5f));
-  if constexpr (!kClamp) return V::Trunc(v);
-  const typename V::I t = V::Trunc(V::Min(V::Set1(smeartrace::kLargestIntFloat), v));
-  return V::IMax(V::IMin(t, limit), V::ISet1(0));
-}
-
-// Whether every lane's coordinate (as above) lies inside [0, limit] without holding, at both
+// Whether every lane's coordinate (SampleCoordinateLanes) lies inside [0, limit] without holding, at both
 // positions. Each step of the sum is a rounded monotone function of the position (the step
 // fixed, finite), so where the first and last sample of a line are inside, every sample is.
 template <class V>
 SMEARTRACE_HOT_INLINE bool InsideLanes(typename V::F step, typename V::F first, typename V::F last, typename V::F pixel,
                                        typename V::I limit) {
-  const typename V::I a = SampleCoordinateLanes<V, false>(step, first, pixel, limit);
-  const typename V::I b = SampleCoordinateLanes<V, false>(step, last, pixel, limit);
+  const typename V::I a = smeartrace::SampleCoordinateLanes<V, false>(step, first, pixel, limit);
+  const typename V::I b = smeartrace::SampleCoordinateLanes<V, false>(step, last, pixel, limit);
   const typename V::I zero = V::ISet1(0);
   // NaN and sums beyond the int range truncate to INT_MIN, which fails the test.
   return V::AllEqual(V::IMax(V::IMin(a, limit), zero), a) &&
@@ -185,8 +135,7 @@ struct PositionTable {
     const int32_t to = count - from < kChunk ? count : from + kChunk;
     float total = from == 0 ? 0.0f : sum_w;
     for (int32_t i = from; i < to; ++i) {
-      const float p = static_cast<float>(i) + 0.5f;
-      pos[i - from] = a.bidirectional ? s * p - 1.0f : a.not_reversed ? p * s - 1.0f : p * s;
+      pos[i - from] = smeartrace::SamplePositionLanes<ScalarLanes>(static_cast<float>(i) + 0.5f, s, a.position_shift);
       total += a.tapered ? a.weights[weight_offset + i] : 1.0f;
     }
     sum_w = total;
@@ -197,7 +146,7 @@ struct PositionTable {
 // instead of premultiplying.
 template <class V, Depth D, Lanes kLanesAre, bool kIgnoreAlpha, bool kInside>
 void SampleGroup(const BlurBatchArgs& args, const int32_t* n, const int32_t* woff, const float* scale, const float* vx,
-                 const float* vy, typename V::F lane_x, typename V::F* sums, PositionTable& table) {
+                 const float* vy, typename V::F lane_x, smeartrace::SampleSumLanes<V>& out, PositionTable& table) {
   // A copy of the record no store can reach, so its fields stay in registers through the loop.
   const BlurBatchArgs a = args;
   using F = typename V::F;
@@ -208,12 +157,11 @@ void SampleGroup(const BlurBatchArgs& args, const int32_t* n, const int32_t* wof
   const I max_x = V::ISet1(a.max_x), max_y = V::ISet1(a.max_y);
   const I lane_n = V::ILoad(n), lane_woff = V::ILoad(woff);
   const F lane_scale = V::Load(scale), lane_vx = V::Load(vx), lane_vy = V::Load(vy);
-  // s * p - 1 (bidirectional), p * s - 1 (not reversed) or p * s: one expression, as p * s - 0 is
-  // p * s in every case (-0 included) and the products commute exactly.
-  const F lane_shift = V::Set1(a.bidirectional || a.not_reversed ? 1.0f : 0.0f);
+  const F lane_shift = V::Set1(a.position_shift);
+  const F alpha_scale = V::Set1(a.alpha_scale);
   int32_t most = 0;
   for (int l = 0; l < L; ++l) most = n[l] > most ? n[l] : most;
-  F sum_r = V::Set1(0.0f), sum_g = sum_r, sum_b = sum_r, sum_a = sum_r, sum_w = sum_r;
+  smeartrace::SampleSumLanes<V> sums;
   // With one count, the positions and (every sample counted) the sum of weights are shared by the
   // lanes and come from the table; the sum as one float frees a vector register for the colours.
   for (int32_t chunk = 0; chunk < most; chunk += PositionTable::kChunk) {
@@ -226,14 +174,15 @@ void SampleGroup(const BlurBatchArgs& args, const int32_t* n, const int32_t* wof
         shared_pos = table.pos[i - chunk];
         pos = V::Set1(shared_pos);
       } else {
-        pos = V::Sub(V::Mul(V::Set1(static_cast<float>(i) + 0.5f), lane_scale), lane_shift);
+        pos = smeartrace::SamplePositionLanes<V>(V::Set1(static_cast<float>(i) + 0.5f), lane_scale, lane_shift);
       }
-      const I col = SampleCoordinateLanes<V, !kInside>(lane_vx, pos, lane_x, max_x);
+      const I col = smeartrace::SampleCoordinateLanes<V, !kInside>(lane_vx, pos, lane_x, max_x);
       I row;
       if constexpr (kLanesAre == Lanes::kSameStep) {
-        row = V::ISet1(SampleCoordinateLanes<ScalarLanes, !kInside>(vy[0], shared_pos, static_cast<float>(a.y), a.max_y));
+        row = V::ISet1(smeartrace::SampleCoordinateLanes<ScalarLanes, !kInside>(vy[0], shared_pos,
+                                                                                static_cast<float>(a.y), a.max_y));
       } else {
-        row = SampleCoordinateLanes<V, !kInside>(lane_vy, pos, y_pixel, max_y);
+        row = smeartrace::SampleCoordinateLanes<V, !kInside>(lane_vy, pos, y_pixel, max_y);
       }
 
       F w = V::Set1(1.0f);
@@ -257,57 +206,30 @@ void SampleGroup(const BlurBatchArgs& args, const int32_t* n, const int32_t* wof
       if constexpr (kIgnoreAlpha) {
         const typename V::M skip = V::Lt(A, V::Set1(a.ignore_below));
         const typename V::M use = kUniform ? V::Not(skip) : V::AndNot(skip, active);
-        sum_r = V::Select(use, V::Add(sum_r, V::Mul(R, w)), sum_r);
-        sum_g = V::Select(use, V::Add(sum_g, V::Mul(G, w)), sum_g);
-        sum_b = V::Select(use, V::Add(sum_b, V::Mul(B, w)), sum_b);
-        sum_a = V::Select(use, V::Add(sum_a, V::Mul(A, w)), sum_a);
-        sum_w = V::Select(use, V::Add(sum_w, w), sum_w);
+        smeartrace::AccumulateLanes<V, true, true>(sums, R, G, B, A, w, use);
       } else {
-        const typename V::M opaque = V::Gt(A, V::Set1(0.0f));
-        const F o = V::Mul(A, V::Set1(a.alpha_scale));
-        R = V::Select(opaque, V::Mul(R, o), R);
-        G = V::Select(opaque, V::Mul(G, o), G);
-        B = V::Select(opaque, V::Mul(B, o), B);
-        if constexpr (kUniform) {
-          sum_r = V::Add(sum_r, V::Mul(R, w));
-          sum_g = V::Add(sum_g, V::Mul(G, w));
-          sum_b = V::Add(sum_b, V::Mul(B, w));
-          sum_a = V::Add(sum_a, V::Mul(A, w));
-        } else {
-          sum_r = V::Select(active, V::Add(sum_r, V::Mul(R, w)), sum_r);
-          sum_g = V::Select(active, V::Add(sum_g, V::Mul(G, w)), sum_g);
-          sum_b = V::Select(active, V::Add(sum_b, V::Mul(B, w)), sum_b);
-          sum_a = V::Select(active, V::Add(sum_a, V::Mul(A, w)), sum_a);
-          sum_w = V::Select(active, V::Add(sum_w, w), sum_w);
-        }
+        smeartrace::PremultiplySampleLanes<V>(A, R, G, B, alpha_scale);
+        // With one count, every lane takes every sample, and the sum of weights is the table's.
+        smeartrace::AccumulateLanes<V, !kUniform, !kUniform>(sums, R, G, B, A, w, active);
       }
     }
   }
-  if constexpr (kUniform && !kIgnoreAlpha) sum_w = V::Set1(most > 0 ? table.sum_w : 0.0f);
-  sums[0] = sum_r, sums[1] = sum_g, sums[2] = sum_b, sums[3] = sum_a, sums[4] = sum_w;
+  if constexpr (kUniform && !kIgnoreAlpha) sums.w = V::Set1(most > 0 ? table.sum_w : 0.0f);
+  out = sums;
 }
 
-// The output pixels of a group from its sums (see FinishPixel in pixel_adapters.h), each written
-// where its sum of weights is positive; the other lanes' pixels take their input pixel.
+// The output pixels of a group from its sums, each written where its sum of weights is positive;
+// the other lanes' pixels take their input pixel.
 template <class V, Depth D>
-SMEARTRACE_HOT_INLINE void FinishLanes(const BlurBatchArgs& a, const int32_t* x, int lanes, const typename V::F* sums) {
+SMEARTRACE_HOT_INLINE void FinishLanes(const BlurBatchArgs& a, const int32_t* x, int lanes,
+                                       const smeartrace::SampleSumLanes<V>& sums) {
   using F = typename V::F;
   using I = typename V::I;
   constexpr int L = V::kLanes;
   constexpr int32_t kBytes = D == Depth::k8 ? 4 : D == Depth::k16 ? 8 : 16;
-  const F w = sums[4];
-  const uint32_t written = V::MaskBits(V::Gt(w, V::Set1(0.0f)));
-  const F k = V::Div(V::Set1(1.0f), w);
-  const F A = V::Mul(k, sums[3]);
-  F R = V::Mul(k, sums[0]), G = V::Mul(k, sums[1]), B = V::Mul(k, sums[2]);
-  if (!a.ignore_alpha) {
-    const F opacity = V::Mul(A, V::Set1(a.alpha_scale));
-    const typename V::M unpremultiply = V::And(V::Gt(A, V::Set1(0.0f)), V::Gt(opacity, V::Set1(smeartrace::kLeastOpacityToUnpremultiply)));
-    const F m = V::Div(V::Set1(1.0f), opacity);
-    R = V::Select(unpremultiply, V::Mul(R, m), R);
-    G = V::Select(unpremultiply, V::Mul(G, m), G);
-    B = V::Select(unpremultiply, V::Mul(B, m), B);
-  }
+  const uint32_t written = V::MaskBits(V::Gt(sums.w, V::Set1(0.0f)));
+  F A, R, G, B;
+  smeartrace::AverageLanes<V>(sums, !a.ignore_alpha, V::Set1(a.alpha_scale), A, R, G, B);
   alignas(64) int32_t words[4][L];
   if constexpr (D == Depth::kFloat) {
     V::Store(reinterpret_cast<float*>(words[0]), A);
@@ -315,15 +237,9 @@ SMEARTRACE_HOT_INLINE void FinishLanes(const BlurBatchArgs& a, const int32_t* x,
     V::Store(reinterpret_cast<float*>(words[2]), G);
     V::Store(reinterpret_cast<float*>(words[3]), B);
   } else {
-    // Round half up with saturation; NaN stores 0 (see IntegerPixelAdapter::ToChannel).
-    const float max = D == Depth::k8 ? 255.0f : 65535.0f;
-    auto channel = [&](F value) {
-      F v = V::Add(value, V::Set1(0.5f));
-      v = V::Select(V::Ge(v, V::Set1(0.0f)), v, V::Set1(0.0f));
-      v = V::Select(V::Gt(v, V::Set1(max)), V::Set1(max), v);
-      return V::Trunc(v);
-    };
-    const I a8 = channel(A), r8 = channel(R), g8 = channel(G), b8 = channel(B);
+    const F full_scale = V::Set1(D == Depth::k8 ? 255.0f : 65535.0f);
+    const I a8 = smeartrace::ChannelLanes<V>(A, full_scale), r8 = smeartrace::ChannelLanes<V>(R, full_scale);
+    const I g8 = smeartrace::ChannelLanes<V>(G, full_scale), b8 = smeartrace::ChannelLanes<V>(B, full_scale);
     if constexpr (D == Depth::k8) {
       V::IStore(words[0], V::IOr(V::IOr(a8, V::template ISll<8>(r8)),
                                  V::IOr(V::template ISll<16>(g8), V::template ISll<24>(b8))));
@@ -345,8 +261,8 @@ SMEARTRACE_HOT_INLINE void FinishLanes(const BlurBatchArgs& a, const int32_t* x,
 // SampleGroup with or without Ignore Alpha.
 template <class V, Depth D, Lanes kLanesAre, bool kInside>
 SMEARTRACE_HOT_INLINE void Group(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, const float* scale,
-                                 const float* vx, const float* vy, typename V::F lane_x, typename V::F* sums,
-                                 PositionTable& table) {
+                                 const float* vx, const float* vy, typename V::F lane_x,
+                                 smeartrace::SampleSumLanes<V>& sums, PositionTable& table) {
   if (a.ignore_alpha) SampleGroup<V, D, kLanesAre, true, kInside>(a, n, woff, scale, vx, vy, lane_x, sums, table);
   else SampleGroup<V, D, kLanesAre, false, kInside>(a, n, woff, scale, vx, vy, lane_x, sums, table);
 }
@@ -391,14 +307,13 @@ void BlurBatchBody(const BlurBatchArgs& a) {
     if (uniform && pn[0] > 0) {
       const float s = pscale[0];
       auto position = [&](int32_t i) {
-        const float p = static_cast<float>(i) + 0.5f;
-        return a.bidirectional ? s * p - 1.0f : a.not_reversed ? p * s - 1.0f : p * s;
+        return smeartrace::SamplePositionLanes<ScalarLanes>(static_cast<float>(i) + 0.5f, s, a.position_shift);
       };
       const F first = V::Set1(position(0)), last = V::Set1(position(pn[0] - 1));
       inside = InsideLanes<V>(V::Load(pvx), first, last, lane_x, V::ISet1(a.max_x)) &&
                InsideLanes<V>(V::Load(pvy), first, last, V::Set1(static_cast<float>(a.y)), V::ISet1(a.max_y));
     }
-    F sums[5];
+    smeartrace::SampleSumLanes<V> sums;
     if (same_step) {
       if (inside) Group<V, D, Lanes::kSameStep, true>(a, pn, pwoff, pscale, pvx, pvy, lane_x, sums, table);
       else Group<V, D, Lanes::kSameStep, false>(a, pn, pwoff, pscale, pvx, pvy, lane_x, sums, table);

@@ -1,12 +1,24 @@
-// One-lane stand-in for the vector wrappers, so the loop bodies also build where there are no
-// x86 vector instructions (WebAssembly, other processors). Internal linkage only.
+// One lane, as the vector wrappers: the literal pass's lane type (pixel_arithmetic.h), the vector
+// loops' last cells, and the loops where there are no x86 vector instructions (WebAssembly, other
+// processors).
+//
+// Unlike the vector lane types it is built into files compiled for different instruction sets, so
+// its namespace is named after the set the file is compiled for: a function built with AVX2 or
+// AVX-512 enabled can then never be linked into code that runs without them.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-namespace {
+namespace smeartrace {
+#if defined(__AVX512F__)
+inline namespace lanes_avx512 {
+#elif defined(__AVX2__)
+inline namespace lanes_avx2 {
+#else
+inline namespace lanes_baseline {
+#endif
 
 struct ScalarLanes {
   static constexpr int kLanes = 1;
@@ -77,4 +89,5 @@ struct ScalarLanes {
   }
 };
 
-}  // namespace
+}  // namespace lanes_<set>
+}  // namespace smeartrace

@@ -13,7 +13,9 @@
 
 #include "blur_thresholds.h"
 #include "fast/chunks.h"
+#include "fast/lanes_scalar.h"
 #include "fast/vector_loops.h"
+#include "pixel_arithmetic.h"
 #include "thread_pool.h"
 
 namespace smeartrace::fast {
@@ -55,8 +57,8 @@ constexpr double kUnderflowDistance = 1e-18;
 // Largest |fl(p - s)| for p in [lo, hi].
 float AxisReach(float lo, float hi, float s) { return std::max(std::fabs(lo - s), std::fabs(hi - s)); }
 
-// The literal expression's order: the y term first.
-float SquaredSum(float gy, float gx) { return gy * gy + gx * gx; }
+// The literal distance, of gaps between a pixel and a sample or of bounds on them.
+float SquaredSum(float gy, float gx) { return SquaredLengthLanes<ScalarLanes>(gy, gx); }
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The field phase's loop, written once over a lane type and compiled into one file per instruction
 // set (see vector_loops.h): the nearest-sample scan of a tile. Each lane is a pixel and performs
-// exactly the literal search's operations, in its order.
+// the literal search's operations (its distance is SquaredLengthLanes), in its order.
 #pragma once
 
 #include <cstddef>
@@ -28,10 +28,9 @@ void ScanTileBody(const ScanTileArgs& a) {
       typename V::F best = V::Set1(smeartrace::kNoSampleNearer);
       typename V::I index = V::ISet1(0);
       for (int32_t j = 0; j < a.candidate_count; ++j) {
-        const float ddy = py - a.candidate_y[j];
-        const typename V::F ddy_sq = V::Set1(ddy * ddy);
+        const typename V::F ddy = V::Set1(py - a.candidate_y[j]);
         const typename V::F ddx = V::Sub(px, V::Set1(a.candidate_x[j]));
-        const typename V::F d = V::Add(ddy_sq, V::Mul(ddx, ddx));
+        const typename V::F d = smeartrace::SquaredLengthLanes<V>(ddy, ddx);
         const typename V::M closer = V::Lt(d, best);
         best = V::Select(closer, d, best);
         index = V::SelectI(closer, V::ISet1(a.candidate_index[j]), index);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "pixel_depth.h"
@@ -31,6 +32,19 @@ void Unpremultiply(T* argb) {
           std::min(kChannelFullScale<T>, std::round(double(argb[c]) * kChannelFullScale<T> / double(argb[0]))));
     }
   }
+}
+
+// Colour under alpha 0 set to 0, as a host that keeps premultiplied pixels holds it (the effect
+// would otherwise smear that hidden colour into a visible halo). Returns whether the pixel had
+// colour there; a negative zero counts, since its bits differ from what the effect then gets.
+template <class T>
+bool ClearHiddenColour(T* argb) {
+  if (argb[0] != T(0)) return false;
+  const T zero{};
+  const bool coloured = std::memcmp(argb + 1, &zero, sizeof(T)) != 0 || std::memcmp(argb + 2, &zero, sizeof(T)) != 0 ||
+                        std::memcmp(argb + 3, &zero, sizeof(T)) != 0;
+  argb[1] = argb[2] = argb[3] = T(0);
+  return coloured;
 }
 
 // Colour multiplied by alpha: floats exactly, whole numbers rounded to nearest.

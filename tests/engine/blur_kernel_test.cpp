@@ -69,7 +69,7 @@ TEST(PlanPixel, PassThroughTests) {
     BlurSettings s = Ramp(c.start_blur, c.start_blur, 0, 100, false);
     s.amount = c.amount;
     PixelPlan plan;
-    EXPECT_EQ(PlanPixel(MakeBlurConstants(s), s, c.dx, c.dy, 0.5f, plan), c.planned) << c.name;
+    EXPECT_EQ(PlanPixel(MakeBlurConstants(s), c.dx, c.dy, 0.5f, plan), c.planned) << c.name;
   }
 }
 
@@ -77,7 +77,7 @@ TEST(PlanPixel, StrengthEntersTwice) {
   BlurSettings s = Ramp(50, 50, 0, 100, false);
   s.amount = 40.0f;
   PixelPlan plan;
-  ASSERT_TRUE(PlanPixel(MakeBlurConstants(s), s, 0.0f, -1.0f, 0.5f, plan));
+  ASSERT_TRUE(PlanPixel(MakeBlurConstants(s), 0.0f, -1.0f, 0.5f, plan));
   EXPECT_EQ(plan.vx, 0.0f);
   EXPECT_EQ(plan.vy, -10.0f);  // a quarter of the amount: 0.5 * (40 * 0.5)
 }
@@ -115,7 +115,7 @@ TEST(SampleCount, Table) {
     s.dynamic_sampling = c.dynamic;
     s.bidirectional = c.bidirectional;
     s.samples = c.samples;
-    EXPECT_EQ(SampleCount(MakeBlurConstants(s), s, c.reach), c.expected) << c.name;
+    EXPECT_EQ(SampleCount(MakeBlurConstants(s), c.reach), c.expected) << c.name;
   }
 }
 

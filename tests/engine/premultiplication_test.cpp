@@ -1,8 +1,10 @@
 // The one premultiplication rule (premultiplication.h) that the renderer's premultiplied writers
 // and the OpenFX plug-in share: integers rounded from the exact product, checked against integer
-// arithmetic, including the products that lie within a hair of .5 where float32 goes wrong.
+// arithmetic, including the products that lie within a hair of .5 where float32 goes wrong. And
+// the one hidden-colour rule that the renderer, the Python module and the bundle share.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "premultiplication.h"
@@ -49,6 +51,37 @@ TEST(Premultiplication, IntegersAreTheExactProductRounded) {
       Premultiply(argb);
       ASSERT_EQ(argb[1], ExactPremultiplied<uint16_t>(c, a)) << c << " x " << a;
     }
+}
+
+// Colour under alpha 0: cleared, and reported when its bits were not all zero.
+TEST(HiddenColour, ClearedUnderAlphaZeroAndReportedByItsBits) {
+  const struct {
+    const char* name;
+    float in[4];
+    float out[4];
+    bool coloured;
+  } cases[] = {
+      {"colour under alpha 0", {0.0f, 0.7f, 0.4f, 0.9f}, {0.0f, 0.0f, 0.0f, 0.0f}, true},
+      {"colour under alpha -0", {-0.0f, 0.0f, 0.0f, 2.0f}, {-0.0f, 0.0f, 0.0f, 0.0f}, true},
+      {"a negative zero is colour", {0.0f, 0.0f, -0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, true},
+      {"nothing hidden", {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, false},
+      {"the least alpha keeps its colour", {1e-45f, 0.7f, -3.0f, 0.9f}, {1e-45f, 0.7f, -3.0f, 0.9f}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    float argb[4] = {c.in[0], c.in[1], c.in[2], c.in[3]};
+    EXPECT_EQ(ClearHiddenColour(argb), c.coloured);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(std::signbit(argb[i]), std::signbit(c.out[i])) << i;
+      EXPECT_EQ(argb[i], c.out[i]) << i;
+    }
+  }
+  uint8_t bytes[4] = {0, 0, 3, 0};
+  EXPECT_TRUE(ClearHiddenColour(bytes));
+  EXPECT_EQ(bytes[2], 0);
+  uint16_t words[4] = {1, 9, 9, 9};
+  EXPECT_FALSE(ClearHiddenColour(words));
+  EXPECT_EQ(words[1], 9);
 }
 
 }  // namespace
