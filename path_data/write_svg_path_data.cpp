@@ -15,7 +15,7 @@ void Append(std::string& out, double value) {
 
 }  // namespace
 
-std::string WritePathData(const std::vector<PF_PathVertex>& vertices, bool closed) {
+std::string WritePathData(std::span<const PF_PathVertex> vertices, bool closed) {
   std::string out;
   if (vertices.empty()) return out;
   const auto point = [&](double x, double y) {

@@ -18,7 +18,7 @@ std::vector<PF_PathVertex> ParsePathData(std::string_view data) {
 }
 
 std::string FormatPathData(std::span<const PF_PathVertex> vertices) {
-  return path_data::WritePathData(std::vector<PF_PathVertex>(vertices.begin(), vertices.end()), false);
+  return path_data::WritePathData(vertices, false);
 }
 
 }  // namespace smeartrace::python

@@ -3,6 +3,7 @@
 // one reader and writer of path data for the renderer, the OpenFX bundle and the fuzz targets.
 #pragma once
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +38,6 @@ std::vector<PF_PathVertex> ParseSvgPathData(std::string_view data);
 // is not correctly rounded for every text (123456789.12345679 and 5e200 come back one unit in
 // the last place off). Not in the WebAssembly build (its C++ library lacks floating-point
 // std::to_chars).
-std::string WritePathData(const std::vector<PF_PathVertex>& vertices, bool closed);
+std::string WritePathData(std::span<const PF_PathVertex> vertices, bool closed);
 
 }  // namespace smeartrace::path_data

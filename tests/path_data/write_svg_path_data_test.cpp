@@ -56,7 +56,7 @@ TEST(WritePathData, NumbersAreTheShortestTextThatReadsBackTheSame) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const std::string text = WritePathData({V(c.value, 0, c.value, 0, c.value, 0)}, false);
+    const std::string text = WritePathData(Vertices{V(c.value, 0, c.value, 0, c.value, 0)}, false);
     EXPECT_EQ(text, std::string("M ") + c.text + " 0");
   }
 }
