@@ -11,6 +11,7 @@
 namespace smeartrace::fast {
 const VectorLoops kAvx2Loops{"avx2", Avx2Lanes::kLanes,
                              &ScanTileBody<Avx2Lanes>,    // field
+                             &NearestRunBody<Avx2Lanes>,  // field
                              &FilterLineBody<Avx2Lanes>,  // smoothing
                              BlurLoopsOf<Avx2Lanes>()};   // blur
 }  // namespace smeartrace::fast

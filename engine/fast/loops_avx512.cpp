@@ -16,7 +16,8 @@
 
 namespace smeartrace::fast {
 const VectorLoops kAvx512Loops{"avx512", Avx512Lanes::kLanes,
-                               &ScanTileBody<Avx2Lanes>,      // field, on eight lanes
+                               &ScanTileBody<Avx2Lanes>,      // field: tiles on eight lanes,
+                               &NearestRunBody<Avx512Lanes>,  // runs of samples on sixteen
                                &FilterLineBody<Avx512Lanes>,  // smoothing
                                BlurLoopsOf<Avx512Lanes>()};   // blur
 }  // namespace smeartrace::fast

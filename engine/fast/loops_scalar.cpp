@@ -7,6 +7,7 @@
 namespace smeartrace::fast {
 const VectorLoops kScalarLoops{"scalar", ScalarLanes::kLanes,
                                &ScanTileBody<ScalarLanes>,    // field
+                               &NearestRunBody<ScalarLanes>,  // field
                                &FilterLineBody<ScalarLanes>,  // smoothing
                                BlurLoopsOf<ScalarLanes>()};   // blur
 }  // namespace smeartrace::fast

@@ -8,6 +8,7 @@
 namespace smeartrace::fast {
 const VectorLoops kSse2Loops{"sse2", Sse2Lanes::kLanes,
                              &ScanTileBody<Sse2Lanes>,    // field
+                             &NearestRunBody<Sse2Lanes>,  // field
                              &FilterLineBody<Sse2Lanes>,  // smoothing
                              BlurLoopsOf<Sse2Lanes>()};   // blur
 }  // namespace smeartrace::fast

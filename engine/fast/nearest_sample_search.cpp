@@ -186,7 +186,7 @@ int32_t SampleTree::TileCandidates(int32_t x0, int32_t y0, int32_t x1, int32_t y
   return count;
 }
 
-int32_t SampleTree::Nearest(int32_t x, int32_t y, int32_t hint) const {
+int32_t SampleTree::Nearest(int32_t x, int32_t y, int32_t hint, NearestRunFn run) const {
   if (nodes_.empty()) return -1;
   const float px = static_cast<float>(x), py = static_cast<float>(y);
   const double dx = px, dy = py, pixel_margin = kAbsoluteMargin * (1.0 + std::fabs(dx) + std::fabs(dy));
@@ -234,8 +234,13 @@ int32_t SampleTree::Nearest(int32_t x, int32_t y, int32_t hint) const {
     const Pending top = stack[--depth];
     const Node& node = nodes_[static_cast<size_t>(top.node)];
     if (!may_hold_better(top.near2, node)) continue;
-    if (node.left < 0) {
-      for (int32_t j = node.first; j < node.last; ++j) offer(j);
+    const double length2 = double{node.ex} * node.ex + double{node.ey} * node.ey;
+    if (node.left < 0 || node.last - node.first <= kRunSamples || length2 <= kRunLength * kRunLength) {
+      NearestRunArgs along{x_.data(), y_.data(), node.first, node.last - node.first, px, py, best, best_j};
+      run(along);
+      if (along.best < best) beaten = std::sqrt(double{along.best}) * (1.0 + kFloatDistanceMargin) + kUnderflowDistance;
+      best = along.best;
+      best_j = along.best_j;
       continue;
     }
     // Nearer child last on the stack, so it is taken first; on equal bounds the earlier one.
@@ -249,13 +254,14 @@ int32_t SampleTree::Nearest(int32_t x, int32_t y, int32_t hint) const {
 }
 
 // Each pixel of a tile on its own, the pixel before (or above) giving the hint.
-void NearestSampleSearch::NearestEach(int32_t x0, int32_t y0, int32_t cols, int32_t rows, int32_t* index) const {
+void NearestSampleSearch::NearestEach(int32_t x0, int32_t y0, int32_t cols, int32_t rows, NearestRunFn run,
+                                      int32_t* index) const {
   int32_t row_start = -1;  // the winner of the first pixel of the row above
   for (int32_t ty = 0; ty < rows; ++ty) {
     int32_t* out = index + static_cast<ptrdiff_t>(ty) * kTileSize;
     int32_t hint = row_start;
     for (int32_t tx = 0; tx < cols; ++tx) {
-      const int32_t kept = tree_.Nearest(x0 + tx, y0 + ty, hint);
+      const int32_t kept = tree_.Nearest(x0 + tx, y0 + ty, hint, run);
       if (tx == 0) row_start = kept;
       hint = kept;
       out[tx] = kept < 0 ? 0 : tree_.FullIndex(kept);
@@ -324,7 +330,7 @@ void NearestSampleSearch::FillRows(int32_t y_begin, int32_t y_end, const FieldRo
                                 kTileSize};
         loops.scan_tile(args);
       } else {
-        NearestEach(x0, y0, cols, height, s.index.data());
+        NearestEach(x0, y0, cols, height, loops.nearest_run, s.index.data());
       }
       for (int32_t ty = 0; ty < height; ++ty) {
         FieldDirection* dir = rows.dir_row(y0 + ty) + x0;

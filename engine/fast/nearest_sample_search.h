@@ -10,6 +10,7 @@
 
 #include "direction_field.h"
 #include "fast/field_rows.h"
+#include "fast/scan_loop.h"
 #include "path_tessellation.h"
 
 namespace smeartrace {
@@ -25,6 +26,15 @@ inline constexpr int32_t kTileSize = 8;
 
 // Samples in a leaf of the index: consecutive along the path.
 inline constexpr int32_t kLeafSize = 8;
+
+// A pixel's search looks at the samples of a node all at once, with the vector loop, instead of
+// going down to its leaves, when the node holds at most kRunSamples samples or its run spans at
+// most kRunLength pixels from end to end. On a dense path the samples nearest a pixel lie closer
+// together than the float distance (and the float positions of the samples) can tell apart, and
+// each of them must be looked at: going down the tree to them costs more than looking.
+// (Measured with bench/dense_path_bench: 64 samples and half a pixel, from 12 to 100,000 vertices.)
+inline constexpr int32_t kRunSamples = 64;
+inline constexpr double kRunLength = 0.5;
 
 // A bounding-volume tree over runs of consecutive samples, in path order. Samples whose position
 // is not finite are left out: their distance is NaN or infinite, and the literal search never
@@ -45,8 +55,8 @@ class SampleTree {
   // The sample the exhaustive search takes for pixel (x, y), as a position among the kept
   // samples: the nearest, the earliest among equals; -1 when none is nearer than the search's
   // start (the search then takes sample 0). `hint`, a kept position or -1, is a likely winner
-  // such as a neighbour's: it only speeds the search up.
-  int32_t Nearest(int32_t x, int32_t y, int32_t hint) const;
+  // such as a neighbour's: it only speeds the search up. `run` looks along runs of samples.
+  int32_t Nearest(int32_t x, int32_t y, int32_t hint, NearestRunFn run) const;
   // Position in the full list of the kept sample `kept`.
   int32_t FullIndex(int32_t kept) const { return index_[static_cast<size_t>(kept)]; }
 
@@ -88,7 +98,7 @@ class NearestSampleSearch {
   // A tile after one that had too many tries the candidates again only every this many tiles.
   static constexpr int32_t kRetryEvery = 4;
 
-  void NearestEach(int32_t x0, int32_t y0, int32_t cols, int32_t rows, int32_t* index) const;
+  void NearestEach(int32_t x0, int32_t y0, int32_t cols, int32_t rows, NearestRunFn run, int32_t* index) const;
 
   struct Scratch {
     std::vector<float> cx, cy;

@@ -1,5 +1,6 @@
-// The field phase's vector loop as the search calls it: the record of one tile's scan and the
-// loop's type. Plain records only, nothing inline: the vector-loop files include this.
+// The field phase's vector loops as the search calls them: the records of one tile's scan and of
+// one pixel's look along a run of samples, and the loops' types. Plain records only, nothing
+// inline: the vector-loop files include this.
 #pragma once
 
 #include <cstddef>
@@ -20,5 +21,19 @@ struct ScanTileArgs {
 };
 
 using ScanTileFn = void (*)(const ScanTileArgs&);
+
+// One pixel against the samples [first, first + count) of x and y, merged into (best, best_j):
+// afterwards the least distance and, among samples at that distance, the earliest position. The
+// order in which samples are looked at does not change the answer.
+struct NearestRunArgs {
+  const float* x;
+  const float* y;
+  int32_t first, count;
+  float px, py;
+  float best;      // in and out
+  int32_t best_j;  // in and out
+};
+
+using NearestRunFn = void (*)(NearestRunArgs&);
 
 }  // namespace smeartrace::fast

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "blur_thresholds.h"
 #include "fast/scan_loop.h"
@@ -12,6 +13,7 @@
 
 namespace {
 
+using smeartrace::fast::NearestRunArgs;
 using smeartrace::fast::ScanTileArgs;
 
 // Nearest-sample scan: lanes are neighbouring pixels of one tile row, the candidates run in
@@ -39,6 +41,39 @@ void ScanTileBody(const ScanTileArgs& a) {
       for (int l = 0; l < L && tx + l < a.width; ++l) out[tx + l] = lane_index[l];
     }
   }
+}
+
+// A pixel along a run of samples: each lane keeps the nearest of every L-th sample, the earliest on
+// equal distances (its samples come in order and only a strictly nearer one replaces it); the
+// lanes and the pair passed in are then merged, least distance first and earliest position next.
+template <class V>
+void NearestRunBody(NearestRunArgs& a) {
+  constexpr int L = V::kLanes;
+  using F = typename V::F;
+  using I = typename V::I;
+  const F px = V::Set1(a.px), py = V::Set1(a.py);
+  F best = V::Set1(std::numeric_limits<float>::infinity());
+  I index = V::ISet1(-1);
+  const int32_t end = a.first + a.count;
+  int32_t j = a.first;
+  for (; j + L <= end; j += L) {
+    const F d = smeartrace::SquaredLengthLanes<V>(V::Sub(py, V::Load(a.y + j)), V::Sub(px, V::Load(a.x + j)));
+    const typename V::M closer = V::Lt(d, best);
+    best = V::Select(closer, d, best);
+    index = V::SelectI(closer, V::IAdd(V::ISet1(j), V::Iota()), index);
+  }
+  alignas(64) float lane_best[L];
+  alignas(64) int32_t lane_index[L];
+  V::Store(lane_best, best);
+  V::IStore(lane_index, index);
+  auto merge = [&](float d, int32_t at) {
+    if (at >= 0 && (d < a.best || (d == a.best && at < a.best_j))) {
+      a.best = d;
+      a.best_j = at;
+    }
+  };
+  for (int l = 0; l < L; ++l) merge(lane_best[l], lane_index[l]);
+  for (; j < end; ++j) merge(smeartrace::SquaredLengthLanes<ScalarLanes>(a.py - a.y[j], a.px - a.x[j]), j);
 }
 
 }  // namespace

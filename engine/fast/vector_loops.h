@@ -21,7 +21,8 @@ namespace smeartrace::fast {
 struct VectorLoops {
   const char* name;    // "scalar", "sse2", "avx2" or "avx512"
   int32_t lanes;       // floats per vector of the smoothing and blur loops
-  ScanTileFn scan_tile;      // the field phase (nearest_sample_search.cpp)
+  ScanTileFn scan_tile;      // the field phase (nearest_sample_search.cpp): tiles,
+  NearestRunFn nearest_run;  // and pixels on their own along runs of samples
   FilterLineFn filter_line;  // the smoothing phase (smoothing_bands.cpp)
   BlurLoops blur;            // the blur phase (blur_bands.cpp)
 };

@@ -359,6 +359,16 @@ std::vector<PF_PathVertex> DenseDiagonal(int32_t vertices) {
   return path;
 }
 
+// A short run traced there and back at a hundredth of a pixel a vertex: tens of thousands of
+// samples within a few pixels, so the search looks along whole runs of them at once, the way back
+// lying on the way out (the earlier sample must win every tie).
+std::vector<PF_PathVertex> DenseThereAndBack(int32_t vertices) {
+  std::vector<PF_PathVertex> path;
+  for (int32_t i = 0; i < vertices; ++i) path.push_back(Corner(6.0 + 0.01 * i, 7.0 + 0.004 * i));
+  for (int32_t i = vertices - 2; i >= 0; --i) path.push_back(Corner(6.0 + 0.01 * i, 7.0 + 0.004 * i));
+  return path;
+}
+
 std::vector<FieldCase> FieldCases() {
   return {
       {"ties_on_the_grid", {Corner(2, 2), Corner(12, 2), Corner(12, 12)}, 15, 15, 0.0f},
@@ -374,6 +384,7 @@ std::vector<FieldCase> FieldCases() {
       {"dense_wave_smoothed", DenseWave(400, -10.0, 50.0, 8.0, 30.0), 43, 29, 0.3f},
       {"retraced_square", RetracedSquare(12), 27, 25, 0.0f},
       {"dense_diagonal_far_off", DenseDiagonal(300), 33, 19, 0.0f},
+      {"dense_there_and_back", DenseThereAndBack(600), 21, 17, 0.0f},
   };
 }
 
