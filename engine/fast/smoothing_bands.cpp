@@ -2,6 +2,7 @@
 #include "fast/smoothing_bands.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "fast/chunks.h"
 #include "fast/vector_loops.h"
@@ -12,6 +13,7 @@ namespace smeartrace::fast {
 
 namespace {
 constexpr int32_t kRowsPerTask = 16;
+static_assert(sizeof(FieldDirection) == 2 * sizeof(float), "a row of directions is read as floats");
 }  // namespace
 
 FieldSmoother::FieldSmoother(float smoothness, int32_t width, int32_t height, int32_t most_rows, int32_t threads,
@@ -33,41 +35,54 @@ FieldSmoother::FieldSmoother(float smoothness, int32_t width, int32_t height, in
   f_ = 1.0f / sum_w;
 
   const size_t slots = static_cast<size_t>(std::max(threads, 1));
-  row_in_.resize(slots), row_out_.resize(slots), strip_in_.resize(slots), strip_out_.resize(slots);
+  row_in_.resize(slots), strip_.resize(slots);
   const size_t r = static_cast<size_t>(radius_);
   const size_t rows = static_cast<size_t>(std::clamp(most_rows, 1, height_));
   for (size_t s = 0; s < slots; ++s) {
-    row_in_[s].Resize(static_cast<size_t>(width_) + 2 * r);
-    row_out_[s].Resize(static_cast<size_t>(width_));
-    strip_in_[s].Resize((rows + 2 * r) * static_cast<size_t>(strip_width_));
-    strip_out_[s].Resize(static_cast<size_t>(strip_width_));
+    row_in_[s].channel[0].resize(2 * (static_cast<size_t>(width_) + 2 * r));
+    row_in_[s].channel[1].resize(static_cast<size_t>(width_) + 2 * r);
+    strip_[s].resize((rows + 2 * r) * 3 * static_cast<size_t>(strip_width_));
   }
 }
+
+namespace {
+
+// The filter along `total` floats from `in` into `out`, taps `stride` floats apart: the loop's
+// three channels take three stretches that together cover them (the last may overlap the second,
+// which then computes the same values twice).
+void FilterFloats(const VectorLoops& loops, const float* in, float* out, int32_t total, ptrdiff_t stride,
+                  const std::vector<float>& weights, int32_t r, float f) {
+  const int32_t count = (total + 2) / 3;
+  const int32_t last = total - count, middle = std::min(count, last);
+  loops.filter_line(FilterLineArgs{{in, in + middle, in + last}, {out, out + middle, out + last}, stride, count,
+                                   weights.data(), r, f});
+}
+
+}  // namespace
 
 void FieldSmoother::Horizontal(int32_t y_begin, int32_t y_end, const FieldRows& rows, TaskRunner& pool) {
   if (!active() || y_end <= y_begin) return;
   const int32_t r = radius_, width = width_;
+  // The row is copied as the field holds it, with r copies of its end cells on each side; each
+  // float is then filtered along the row on its own: a direction's floats are taps two apart.
   RunInChunks(pool, y_end - y_begin, kRowsPerTask, [&](int32_t first, int32_t last, int32_t slot) {
     PaddedLine& in = row_in_[static_cast<size_t>(slot)];
-    PaddedLine& out = row_out_[static_cast<size_t>(slot)];
+    float* dir_in = in.channel[0].data();  // 2 (width + 2r) floats
+    float* u_in = in.channel[1].data();     // width + 2r floats
     for (int32_t y = y_begin + first; y < y_begin + last; ++y) {
       FieldDirection* dir = rows.dir_row(y);
       float* u = rows.u_row(y);
-      for (int64_t i = -r; i < int64_t{width} + r; ++i) {
-        const int32_t x = static_cast<int32_t>(std::clamp<int64_t>(i, 0, width - 1));
-        const size_t at = static_cast<size_t>(i + r);
-        in.channel[0][at] = dir[x].dir_x;
-        in.channel[1][at] = dir[x].dir_y;
-        in.channel[2][at] = u[x];
+      std::memcpy(dir_in + 2 * static_cast<size_t>(r), dir, 2 * static_cast<size_t>(width) * sizeof(float));
+      std::memcpy(u_in + r, u, static_cast<size_t>(width) * sizeof(float));
+      for (int32_t i = 0; i < r; ++i) {
+        const size_t before = static_cast<size_t>(i), after = static_cast<size_t>(r + width + i);
+        dir_in[2 * before] = dir[0].dir_x, dir_in[2 * before + 1] = dir[0].dir_y, u_in[before] = u[0];
+        dir_in[2 * after] = dir[width - 1].dir_x, dir_in[2 * after + 1] = dir[width - 1].dir_y;
+        u_in[after] = u[width - 1];
       }
-      const FilterLineArgs args{{in.channel[0].data() + r, in.channel[1].data() + r, in.channel[2].data() + r},
-                                {out.channel[0].data(), out.channel[1].data(), out.channel[2].data()},
-                                1, width, weights_.data(), r, f_};
-      loops_.filter_line(args);
-      for (int32_t x = 0; x < width; ++x) {
-        dir[x] = FieldDirection{out.channel[0][static_cast<size_t>(x)], out.channel[1][static_cast<size_t>(x)]};
-        u[x] = out.channel[2][static_cast<size_t>(x)];
-      }
+      FilterFloats(loops_, dir_in + 2 * static_cast<size_t>(r), reinterpret_cast<float*>(dir), 2 * width, 2,
+                   weights_, r, f_);
+      FilterFloats(loops_, u_in + r, u, width, 1, weights_, r, f_);
     }
   });
 }
@@ -76,35 +91,29 @@ void FieldSmoother::Vertical(int32_t y_begin, int32_t y_end, const FieldRows& fr
                              TaskRunner& pool) {
   if (!active() || y_end <= y_begin) return;
   const int32_t r = radius_, strip_width = strip_width_;
+  // Each strip row holds the strip's cells as the field does: its directions (two floats a cell)
+  // then its path positions. Down a column every float is filtered on its own, so the filter's
+  // three channels are the first and second half of the directions' floats and the positions,
+  // read from the strip and written straight into the field's rows.
+  const size_t pitch = 3 * static_cast<size_t>(strip_width);
   RunInChunks(pool, width_, strip_width, [&](int32_t x0, int32_t x_end, int32_t slot) {
-    PaddedLine& in = strip_in_[static_cast<size_t>(slot)];
-    PaddedLine& out = strip_out_[static_cast<size_t>(slot)];
+    float* strip = strip_[static_cast<size_t>(slot)].data();
     const int32_t cols = x_end - x0;
-    // Rows y_begin - r .. y_end + r - 1, held to the field, side by side in the strip.
+    const size_t dir_bytes = 2 * static_cast<size_t>(cols) * sizeof(float);
+    // Rows y_begin - r .. y_end + r - 1, held to the field, one above the other in the strip.
     for (int64_t i = int64_t{y_begin} - r; i < int64_t{y_end} + r; ++i) {
       const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(i, 0, height_ - 1));
-      const FieldDirection* dir = from.dir_row(y) + x0;
-      const float* u = from.u_row(y) + x0;
-      const size_t at = static_cast<size_t>(i - (int64_t{y_begin} - r)) * static_cast<size_t>(strip_width);
-      for (int32_t c = 0; c < cols; ++c) {
-        in.channel[0][at + static_cast<size_t>(c)] = dir[c].dir_x;
-        in.channel[1][at + static_cast<size_t>(c)] = dir[c].dir_y;
-        in.channel[2][at + static_cast<size_t>(c)] = u[c];
-      }
+      float* row = strip + static_cast<size_t>(i - (int64_t{y_begin} - r)) * pitch;
+      std::memcpy(row, from.dir_row(y) + x0, dir_bytes);
+      std::memcpy(row + 2 * strip_width, from.u_row(y) + x0, static_cast<size_t>(cols) * sizeof(float));
     }
     for (int32_t y = y_begin; y < y_end; ++y) {
-      const size_t at = static_cast<size_t>(y - y_begin + r) * static_cast<size_t>(strip_width);
-      const FilterLineArgs args{
-          {in.channel[0].data() + at, in.channel[1].data() + at, in.channel[2].data() + at},
-          {out.channel[0].data(), out.channel[1].data(), out.channel[2].data()},
-          strip_width, cols, weights_.data(), r, f_};
+      const float* row = strip + static_cast<size_t>(y - y_begin + r) * pitch;
+      float* dir = reinterpret_cast<float*>(to.dir_row(y) + x0);
+      const FilterLineArgs args{{row, row + cols, row + 2 * strip_width},
+                                {dir, dir + cols, to.u_row(y) + x0},
+                                static_cast<ptrdiff_t>(pitch), cols, weights_.data(), r, f_};
       loops_.filter_line(args);
-      FieldDirection* dir = to.dir_row(y) + x0;
-      float* u = to.u_row(y) + x0;
-      for (int32_t c = 0; c < cols; ++c) {
-        dir[c] = FieldDirection{out.channel[0][static_cast<size_t>(c)], out.channel[1][static_cast<size_t>(c)]};
-        u[c] = out.channel[2][static_cast<size_t>(c)];
-      }
     }
   });
 }

@@ -1,5 +1,5 @@
 // Field smoothing in bands: the horizontal pass row by row through a padded copy of one row, the
-// vertical pass strip by strip through a padded copy of a few columns. Each cell sums its taps in
+// vertical pass strip by strip through a copy of a few columns' rows. Each cell sums its taps in
 // the literal order, so the result is the literal one; the scratch is a row and a strip per
 // thread instead of a second field. Either pass can take any range of rows, so a render can
 // smooth the field a band at a time.
@@ -37,12 +37,10 @@ class FieldSmoother {
   void Vertical(int32_t y_begin, int32_t y_end, const FieldRows& from, const FieldRows& to, TaskRunner& pool);
 
  private:
-  // Three channels of a line of cells, padded by `radius` clamped copies on each side.
+  // A row's directions (two floats a cell) and positions, padded by `radius` copies of its end
+  // cells on each side.
   struct PaddedLine {
-    std::vector<float> channel[3];
-    void Resize(size_t cells) {
-      for (auto& c : channel) c.resize(cells);
-    }
+    std::vector<float> channel[2];
   };
 
   std::vector<float> weights_;
@@ -50,7 +48,8 @@ class FieldSmoother {
   float f_ = 0.0f;
   int32_t width_, height_, strip_width_;
   const VectorLoops& loops_;
-  std::vector<PaddedLine> row_in_, row_out_, strip_in_, strip_out_;
+  std::vector<PaddedLine> row_in_;  // per thread: a row's directions and positions, padded
+  std::vector<std::vector<float>> strip_;  // per thread: a strip's rows, within the radius
 };
 
 // The whole field at once (the benchmark of the smoothing phase alone).
