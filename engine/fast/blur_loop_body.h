@@ -41,9 +41,9 @@ void PlanSpanBody(const PlanSpanArgs& a) {
   for (; i < a.count; ++i) PlanSpanLanes<ScalarLanes>(a, i);
 }
 
-// Whether every lane's coordinate (SampleCoordinateLanes) lies inside [0, limit] without holding, at both
-// positions. Each step of the sum is a rounded monotone function of the position (the step
-// fixed, finite), so where the first and last sample of a line are inside, every sample is.
+// Whether every lane's coordinate (SampleCoordinateLanes) lies inside [0, limit] without holding,
+// at both positions. Each step of the sum is a rounded monotone function of the position (the
+// step fixed, finite), so where the first and last sample of a line are inside, every sample is.
 template <class V>
 SMEARTRACE_HOT_INLINE bool InsideLanes(typename V::F step, typename V::F first, typename V::F last, typename V::F pixel,
                                        typename V::I limit) {
