@@ -118,15 +118,16 @@ SMEARTRACE_HOT_INLINE typename V::I SampleCoordinateLanes(typename V::F step, ty
   return V::IMax(V::IMin(t, limit), V::ISet1(0));
 }
 
-// A sample's colour premultiplied by its opacity (alpha times alpha_scale) where alpha is above 0.
+// A sample's colour premultiplied by its opacity (alpha times alpha_scale) where alpha is above 0,
+// and kept where it is not: multiplied by 1 there, which changes no value (the float state is
+// pinned, so a subnormal stays one).
 template <class V>
 SMEARTRACE_HOT_INLINE void PremultiplySampleLanes(typename V::F A, typename V::F& R, typename V::F& G,
                                                   typename V::F& B, typename V::F alpha_scale) {
-  const typename V::M opaque = V::Gt(A, V::Set1(0.0f));
-  const typename V::F o = V::Mul(A, alpha_scale);
-  R = V::Select(opaque, V::Mul(R, o), R);
-  G = V::Select(opaque, V::Mul(G, o), G);
-  B = V::Select(opaque, V::Mul(B, o), B);
+  const typename V::F o = V::Select(V::Gt(A, V::Set1(0.0f)), V::Mul(A, alpha_scale), V::Set1(1.0f));
+  R = V::Mul(R, o);
+  G = V::Mul(G, o);
+  B = V::Mul(B, o);
 }
 
 // Running sums of a pixel's weighted samples, from 0.

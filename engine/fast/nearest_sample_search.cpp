@@ -234,8 +234,10 @@ int32_t SampleTree::Nearest(int32_t x, int32_t y, int32_t hint, NearestRunFn run
     const Pending top = stack[--depth];
     const Node& node = nodes_[static_cast<size_t>(top.node)];
     if (!may_hold_better(top.near2, node)) continue;
-    const double length2 = double{node.ex} * node.ex + double{node.ey} * node.ey;
-    if (node.left < 0 || node.last - node.first <= kRunSamples || length2 <= kRunLength * kRunLength) {
+    // The box's diagonal, not the run's chord: a run that goes round and comes back has a short
+    // chord but spreads its samples far.
+    const double w = double{node.x_max} - node.x_min, h = double{node.y_max} - node.y_min;
+    if (node.left < 0 || node.last - node.first <= kRunSamples || w * w + h * h <= kRunLength * kRunLength) {
       NearestRunArgs along{x_.data(), y_.data(), node.first, node.last - node.first, px, py, best, best_j};
       run(along);
       if (along.best < best) beaten = std::sqrt(double{along.best}) * (1.0 + kFloatDistanceMargin) + kUnderflowDistance;
