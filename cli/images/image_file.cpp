@@ -292,22 +292,22 @@ class LibpngSilencer {
     if (!active_) return;
     std::lock_guard lock(mutex_);
     if (users_++ == 0) {
-      StandardErrorDescriptor();  // the renderer's copy exists before descriptor 2 moves
+      // The renderer's copy, made now if not before, is also what descriptor 2 comes back to;
+      // without one (no descriptor was free) descriptor 2 stays where it is.
+      const bool copied = StandardErrorDescriptor() != STDERR_FILENO;
       std::fflush(stderr);
-      saved_ = ::dup(STDERR_FILENO);
       const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-      if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+      redirected_ = copied && null >= 0 && ::dup2(null, STDERR_FILENO) >= 0;
       if (null >= 0) ::close(null);
     }
   }
   ~LibpngSilencer() {
     if (!active_) return;
     std::lock_guard lock(mutex_);
-    if (--users_ == 0 && saved_ >= 0) {
+    if (--users_ == 0 && redirected_) {
       std::fflush(stderr);
-      ::dup2(saved_, STDERR_FILENO);
-      ::close(saved_);
-      saved_ = -1;
+      ::dup2(StandardErrorDescriptor(), STDERR_FILENO);
+      redirected_ = false;
     }
   }
   LibpngSilencer(const LibpngSilencer&) = delete;
@@ -317,7 +317,7 @@ class LibpngSilencer {
   bool active_;
   static inline std::mutex mutex_;
   static inline int users_ = 0;
-  static inline int saved_ = -1;
+  static inline bool redirected_ = false;
 };
 
 // A temporary file beside the target; removed on destruction unless committed by rename.
