@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "blur_thresholds.h"
+#include "depth_traits.h"
 #include "fast/blur_loop.h"
 #include "fast/loop_body.h"
 
@@ -55,15 +56,16 @@ SMEARTRACE_HOT_INLINE bool InsideLanes(typename V::F step, typename V::F first, 
          V::AllEqual(V::IMax(V::IMin(b, limit), zero), b);
 }
 
-enum class Depth { k8, k16, kFloat };
+using smeartrace::DepthTraits;
+using smeartrace::PixelDepth;
 
 // The four channels of each lane's sample pixel, as floats in channel units.
-template <class V, Depth D, bool kRowUniform>
+template <class V, PixelDepth D, bool kRowUniform>
 SMEARTRACE_HOT_INLINE void ReadSamples(const BlurBatchArgs& a, typename V::I col, typename V::I row, typename V::F& A,
                                        typename V::F& R, typename V::F& G, typename V::F& B) {
   using I = typename V::I;
   constexpr int L = V::kLanes;
-  constexpr int32_t kBytes = D == Depth::k8 ? 4 : D == Depth::k16 ? 8 : 16;
+  constexpr int32_t kBytes = DepthTraits<D>::kBytesPerPixel;
   I word[4];
   // Most groups sample L neighbouring pixels of one row: one plain load then serves all lanes.
   const int32_t col0 = V::First(col), row0 = V::First(row);
@@ -72,9 +74,9 @@ SMEARTRACE_HOT_INLINE void ReadSamples(const BlurBatchArgs& a, typename V::I col
   constexpr bool kTryRow = kRowUniform || !V::kGathers;
   if (kTryRow && (kRowUniform || V::AllEqual(row, V::ISet1(row0))) && V::AllEqual(col, V::IAdd(V::ISet1(col0), V::Iota()))) {
     const uint8_t* px = a.rows[row0] + static_cast<ptrdiff_t>(col0) * kBytes;
-    if constexpr (D == Depth::k8) {
+    if constexpr (D == PixelDepth::kArgb8) {
       word[0] = V::LoadWords(px);
-    } else if constexpr (D == Depth::k16) {
+    } else if constexpr (D == PixelDepth::kArgb16) {
       V::LoadWordPairs(px, word[0], word[1]);
     } else {
       V::LoadQuads(px, A, R, G, B);
@@ -96,12 +98,12 @@ SMEARTRACE_HOT_INLINE void ReadSamples(const BlurBatchArgs& a, typename V::I col
     }
     for (int k = 0; k < kBytes / 4; ++k) word[k] = V::ILoad(words[k]);
   }
-  if constexpr (D == Depth::k8) {
+  if constexpr (D == PixelDepth::kArgb8) {
     A = V::ToF(V::IAnd(word[0], 0xff));
     R = V::ToF(V::IAnd(V::template ISrl<8>(word[0]), 0xff));
     G = V::ToF(V::IAnd(V::template ISrl<16>(word[0]), 0xff));
     B = V::ToF(V::template ISrl<24>(word[0]));
-  } else if constexpr (D == Depth::k16) {
+  } else if constexpr (D == PixelDepth::kArgb16) {
     A = V::ToF(V::IAnd(word[0], 0xffff));
     R = V::ToF(V::template ISrl<16>(word[0]));
     G = V::ToF(V::IAnd(word[1], 0xffff));
@@ -144,7 +146,7 @@ struct PositionTable {
 
 // One group of lanes through all its samples. kIgnoreAlpha: skip samples below the threshold
 // instead of premultiplying.
-template <class V, Depth D, Lanes kLanesAre, bool kIgnoreAlpha, bool kInside>
+template <class V, PixelDepth D, Lanes kLanesAre, bool kIgnoreAlpha, bool kInside>
 void SampleGroup(const BlurBatchArgs& args, const int32_t* n, const int32_t* woff, const float* scale, const float* vx,
                  const float* vy, typename V::F lane_x, smeartrace::SampleSumLanes<V>& out, PositionTable& table) {
   // A copy of the record no store can reach, so its fields stay in registers through the loop.
@@ -220,27 +222,27 @@ void SampleGroup(const BlurBatchArgs& args, const int32_t* n, const int32_t* wof
 
 // The output pixels of a group from its sums, each written where its sum of weights is positive;
 // the other lanes' pixels take their input pixel.
-template <class V, Depth D>
+template <class V, PixelDepth D>
 SMEARTRACE_HOT_INLINE void FinishLanes(const BlurBatchArgs& a, const int32_t* x, int lanes,
                                        const smeartrace::SampleSumLanes<V>& sums) {
   using F = typename V::F;
   using I = typename V::I;
   constexpr int L = V::kLanes;
-  constexpr int32_t kBytes = D == Depth::k8 ? 4 : D == Depth::k16 ? 8 : 16;
+  constexpr int32_t kBytes = DepthTraits<D>::kBytesPerPixel;
   const uint32_t written = V::MaskBits(V::Gt(sums.w, V::Set1(0.0f)));
   F A, R, G, B;
   smeartrace::AverageLanes<V>(sums, !a.ignore_alpha, V::Set1(a.alpha_scale), A, R, G, B);
   alignas(64) int32_t words[4][L];
-  if constexpr (D == Depth::kFloat) {
+  if constexpr (D == PixelDepth::kArgbFloat) {
     V::Store(reinterpret_cast<float*>(words[0]), A);
     V::Store(reinterpret_cast<float*>(words[1]), R);
     V::Store(reinterpret_cast<float*>(words[2]), G);
     V::Store(reinterpret_cast<float*>(words[3]), B);
   } else {
-    const F full_scale = V::Set1(D == Depth::k8 ? 255.0f : 65535.0f);
+    const F full_scale = V::Set1(DepthTraits<D>::kFullScale);
     const I a8 = smeartrace::ChannelLanes<V>(A, full_scale), r8 = smeartrace::ChannelLanes<V>(R, full_scale);
     const I g8 = smeartrace::ChannelLanes<V>(G, full_scale), b8 = smeartrace::ChannelLanes<V>(B, full_scale);
-    if constexpr (D == Depth::k8) {
+    if constexpr (D == PixelDepth::kArgb8) {
       V::IStore(words[0], V::IOr(V::IOr(a8, V::template ISll<8>(r8)),
                                  V::IOr(V::template ISll<16>(g8), V::template ISll<24>(b8))));
     } else {
@@ -259,7 +261,7 @@ SMEARTRACE_HOT_INLINE void FinishLanes(const BlurBatchArgs& a, const int32_t* x,
 }
 
 // SampleGroup with or without Ignore Alpha.
-template <class V, Depth D, Lanes kLanesAre, bool kInside>
+template <class V, PixelDepth D, Lanes kLanesAre, bool kInside>
 SMEARTRACE_HOT_INLINE void Group(const BlurBatchArgs& a, const int32_t* n, const int32_t* woff, const float* scale,
                                  const float* vx, const float* vy, typename V::F lane_x,
                                  smeartrace::SampleSumLanes<V>& sums, PositionTable& table) {
@@ -268,7 +270,7 @@ SMEARTRACE_HOT_INLINE void Group(const BlurBatchArgs& a, const int32_t* n, const
 }
 
 // A batch of pixels, lanes being pixels of one row, L at a time.
-template <class V, Depth D>
+template <class V, PixelDepth D>
 void BlurBatchBody(const BlurBatchArgs& a) {
   constexpr int L = V::kLanes;
   using F = typename V::F;
@@ -330,8 +332,8 @@ void BlurBatchBody(const BlurBatchArgs& a) {
 // The blur phase's loops on lanes V.
 template <class V>
 constexpr BlurLoops BlurLoopsOf() {
-  return BlurLoops{&PlanSpanBody<V>, &BlurBatchBody<V, Depth::k8>, &BlurBatchBody<V, Depth::k16>,
-                   &BlurBatchBody<V, Depth::kFloat>};
+  return BlurLoops{&PlanSpanBody<V>, &BlurBatchBody<V, PixelDepth::kArgb8>,
+                   &BlurBatchBody<V, PixelDepth::kArgb16>, &BlurBatchBody<V, PixelDepth::kArgbFloat>};
 }
 
 }  // namespace
