@@ -39,8 +39,8 @@ FieldSmoother::FieldSmoother(float smoothness, int32_t width, int32_t height, in
   const size_t r = static_cast<size_t>(radius_);
   const size_t rows = static_cast<size_t>(std::clamp(most_rows, 1, height_));
   for (size_t s = 0; s < slots; ++s) {
-    row_in_[s].channel[0].resize(2 * (static_cast<size_t>(width_) + 2 * r));
-    row_in_[s].channel[1].resize(static_cast<size_t>(width_) + 2 * r);
+    row_in_[s].dir.resize(2 * (static_cast<size_t>(width_) + 2 * r));
+    row_in_[s].u.resize(static_cast<size_t>(width_) + 2 * r);
     strip_[s].resize((rows + 2 * r) * 3 * static_cast<size_t>(strip_width_));
   }
 }
@@ -66,9 +66,8 @@ void FieldSmoother::Horizontal(int32_t y_begin, int32_t y_end, const FieldRows& 
   // The row is copied as the field holds it, with r copies of its end cells on each side; each
   // float is then filtered along the row on its own: a direction's floats are taps two apart.
   RunInChunks(pool, y_end - y_begin, kRowsPerTask, [&](int32_t first, int32_t last, int32_t slot) {
-    PaddedLine& in = row_in_[static_cast<size_t>(slot)];
-    float* dir_in = in.channel[0].data();  // 2 (width + 2r) floats
-    float* u_in = in.channel[1].data();     // width + 2r floats
+    float* dir_in = row_in_[static_cast<size_t>(slot)].dir.data();
+    float* u_in = row_in_[static_cast<size_t>(slot)].u.data();
     for (int32_t y = y_begin + first; y < y_begin + last; ++y) {
       FieldDirection* dir = rows.dir_row(y);
       float* u = rows.u_row(y);

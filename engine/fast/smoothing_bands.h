@@ -39,8 +39,8 @@ class FieldSmoother {
  private:
   // A row's directions (two floats a cell) and positions, padded by `radius` copies of its end
   // cells on each side.
-  struct PaddedLine {
-    std::vector<float> channel[2];
+  struct PaddedRow {
+    std::vector<float> dir, u;
   };
 
   std::vector<float> weights_;
@@ -48,7 +48,7 @@ class FieldSmoother {
   float f_ = 0.0f;
   int32_t width_, height_, strip_width_;
   const VectorLoops& loops_;
-  std::vector<PaddedLine> row_in_;  // per thread: a row's directions and positions, padded
+  std::vector<PaddedRow> row_in_;  // per thread
   std::vector<std::vector<float>> strip_;  // per thread: a strip's rows, within the radius
 };
 
