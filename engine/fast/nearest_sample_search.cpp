@@ -192,18 +192,19 @@ int32_t SampleTree::Nearest(int32_t x, int32_t y, int32_t hint, NearestRunFn run
   const double dx = px, dy = py, pixel_margin = kAbsoluteMargin * (1.0 + std::fabs(dx) + std::fabs(dy));
   // (best, best_j) only ever falls in the order of (distance, position). `beaten` is the real
   // distance beyond which a sample's float distance surely exceeds best.
+  auto beaten_at = [](float d) { return std::sqrt(double{d}) * (1.0 + kFloatDistanceMargin) + kUnderflowDistance; };
   float best = kNoSampleNearer;
   int32_t best_j = -1;
-  double beaten = std::sqrt(double{best}) * (1.0 + kFloatDistanceMargin) + kUnderflowDistance;
-  auto offer = [&](int32_t j) {
-    const float d = SquaredSum(py - y_[static_cast<size_t>(j)], px - x_[static_cast<size_t>(j)]);
-    if (d < best || (d == best && j < best_j)) {
-      if (d < best) beaten = std::sqrt(double{d}) * (1.0 + kFloatDistanceMargin) + kUnderflowDistance;
-      best = d;
-      best_j = j;
-    }
+  double beaten = beaten_at(best);
+  // The samples [first, first + count) offered with the vector loop.
+  auto look = [&](int32_t first, int32_t count) {
+    NearestRunArgs along{x_.data(), y_.data(), first, count, px, py, best, best_j};
+    run(along);
+    if (along.best < best) beaten = beaten_at(along.best);
+    best = along.best;
+    best_j = along.best_j;
   };
-  if (hint >= 0) offer(hint);
+  if (hint >= 0) look(hint, 1);
   // The squared real distance to the node's capsule segment, and whether the node may hold a
   // better sample: not surely beaten (beyond the segment by more than its reach, margins
   // included), and by the box's exact float bound below best, or equal to it with an earlier first
@@ -237,12 +238,9 @@ int32_t SampleTree::Nearest(int32_t x, int32_t y, int32_t hint, NearestRunFn run
     // The box's diagonal, not the run's chord: a run that goes round and comes back has a short
     // chord but spreads its samples far.
     const double w = double{node.x_max} - node.x_min, h = double{node.y_max} - node.y_min;
-    if (node.left < 0 || node.last - node.first <= kRunSamples || w * w + h * h <= kRunLength * kRunLength) {
-      NearestRunArgs along{x_.data(), y_.data(), node.first, node.last - node.first, px, py, best, best_j};
-      run(along);
-      if (along.best < best) beaten = std::sqrt(double{along.best}) * (1.0 + kFloatDistanceMargin) + kUnderflowDistance;
-      best = along.best;
-      best_j = along.best_j;
+    const bool small = w * w + h * h <= kRunBoxDiagonal * kRunBoxDiagonal;
+    if (node.left < 0 || node.last - node.first <= kRunSamples || small) {
+      look(node.first, node.last - node.first);
       continue;
     }
     // Nearer child last on the stack, so it is taken first; on equal bounds the earlier one.

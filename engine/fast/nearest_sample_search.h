@@ -29,12 +29,13 @@ inline constexpr int32_t kLeafSize = 8;
 
 // A pixel's search looks at the samples of a node all at once, with the vector loop, instead of
 // going down to its leaves, when the node holds at most kRunSamples samples or all its samples
-// lie within a box whose diagonal is at most kRunLength pixels. On a dense path the samples nearest a pixel lie closer
-// together than the float distance (and the float positions of the samples) can tell apart, and
-// each of them must be looked at: going down the tree to them costs more than looking.
+// lie within a box whose diagonal is at most kRunBoxDiagonal pixels. On a dense path the samples
+// nearest a pixel lie closer together than the float distance (and the float positions of the
+// samples) can tell apart, and each of them must be looked at: going down the tree to them costs
+// more than looking.
 // (Measured with bench/dense_path_bench: 64 samples and half a pixel, from 12 to 100,000 vertices.)
 inline constexpr int32_t kRunSamples = 64;
-inline constexpr double kRunLength = 0.5;
+inline constexpr double kRunBoxDiagonal = 0.5;
 
 // A bounding-volume tree over runs of consecutive samples, in path order. Samples whose position
 // is not finite are left out: their distance is NaN or infinite, and the literal search never
